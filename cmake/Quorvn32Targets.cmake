@@ -1,0 +1,46 @@
+include(GoogleTest)
+
+# Helpers that give every target of the project the same options.
+
+function(quorvn32_options target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+    if(QUORVN32_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                               -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# quorvn32_library(name DEPS lib...): a static library of every .cpp in the calling folder.
+function(quorvn32_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    quorvn32_options(${name})
+endfunction()
+
+# quorvn32_test(name DEPS lib... [LOCK resource] [GUI]): one GoogleTest binary of every
+# .cpp in the calling folder, registered with CTest case by case.
+function(quorvn32_test name)
+    cmake_parse_arguments(ARG "GUI" "LOCK" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    if(ARG_GUI)
+        set(test_main quorvn32_gui_test_main)
+    else()
+        set(test_main quorvn32_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} quorvn32_test_support ${test_main} GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        QUORVN32_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        QUORVN32_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    quorvn32_options(${name})
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    if(ARG_LOCK)
+        list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

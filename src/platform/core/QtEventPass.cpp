@@ -1,0 +1,17 @@
+#include "platform/core/QtEventPass.h"
+
+#include <QCoreApplication>
+
+QtEventPass::QtEventPass()
+{
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+void QtEventPass::pass()
+{
+    // The 1 ms timer bounds the wait when nothing else is pending.
+    wake_.start(1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}

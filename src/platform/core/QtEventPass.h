@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/core/EventPass.h"
+
+#include <QTimer>
+
+// The real event pass: the Qt event loop of the calling (GUI) thread.
+class QtEventPass final : public EventPass {
+public:
+    QtEventPass();
+    void pass() override;
+
+private:
+    QTimer wake_;
+};
