@@ -1,0 +1,164 @@
+#include "app/Bind.h"
+
+#include "platform/core/Button.h"
+#include "platform/core/CheckBox.h"
+#include "platform/core/ComboBox.h"
+#include "platform/core/Label.h"
+#include "platform/core/ListBox.h"
+#include "platform/core/OptionGroup.h"
+#include "platform/core/Slider.h"
+#include "platform/core/TextBox.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace Bind {
+
+void enabled(QWidget* widget, Control& control)
+{
+    auto show = [widget, &control] {
+        widget->setEnabled(control.enabled());
+        widget->setVisible(control.visible());
+    };
+    show();
+    QObject::connect(&control, &Control::enabledChanged, widget, show);
+    QObject::connect(&control, &Control::visibleChanged, widget, show);
+}
+
+void text(QLineEdit* edit, TextBox& box)
+{
+    auto show = [edit, &box] {
+        if (edit->text() != box.text()) {
+            const QSignalBlocker quiet(edit);
+            edit->setText(box.text());
+        }
+    };
+    show();
+    QObject::connect(&box, &TextBox::changed, edit, show);
+    QObject::connect(edit, &QLineEdit::textEdited, &box, [&box](const QString& t) { box.setText(t); });
+    enabled(edit, box);
+}
+
+void check(QCheckBox* widget, CheckBox& box)
+{
+    widget->setTristate(false);
+    auto show = [widget, &box] {
+        const QSignalBlocker quiet(widget);
+        widget->setCheckState(box.value() == CheckBox::Checked   ? Qt::Checked
+                              : box.value() == CheckBox::Grayed ? Qt::PartiallyChecked
+                                                                : Qt::Unchecked);
+    };
+    show();
+    QObject::connect(&box, &CheckBox::clicked, widget, show);
+    QObject::connect(widget, &QCheckBox::clicked, &box,
+                     [&box](bool on) { box.setValue(on ? CheckBox::Checked : CheckBox::Unchecked); });
+    enabled(widget, box);
+}
+
+void button(QAbstractButton* widget, Button& button)
+{
+    QObject::connect(widget, &QAbstractButton::clicked, &button, [&button] { button.click(); });
+    enabled(widget, button);
+}
+
+void label(QLabel* widget, Label& label)
+{
+    auto show = [widget, &label] { widget->setText(label.caption()); };
+    show();
+    QObject::connect(&label, &Label::changed, widget, show);
+    enabled(widget, label);
+}
+
+void list(QListWidget* widget, ListBox& list)
+{
+    auto fill = [widget, &list] {
+        const QSignalBlocker quiet(widget);
+        widget->clear();
+        widget->addItems(list.items());
+        widget->setCurrentRow(list.listIndex());
+    };
+    auto select = [widget, &list] {
+        const QSignalBlocker quiet(widget);
+        widget->setCurrentRow(list.listIndex());
+        if (list.listIndex() >= 0)
+            widget->scrollToItem(widget->item(list.listIndex()));
+    };
+    fill();
+    QObject::connect(&list, &ListBox::itemsChanged, widget, fill);
+    QObject::connect(&list, &ListBox::clicked, widget, select);
+    QObject::connect(widget, &QListWidget::currentRowChanged, &list, [&list](int row) { list.setListIndex(row); });
+    enabled(widget, list);
+}
+
+void combo(QComboBox* widget, ComboBox& combo)
+{
+    widget->setEditable(true);
+    widget->setInsertPolicy(QComboBox::NoInsert);
+    auto fill = [widget, &combo] {
+        const QSignalBlocker quiet(widget);
+        widget->clear();
+        widget->addItems(combo.items());
+        widget->setCurrentIndex(combo.listIndex());
+        widget->setEditText(combo.text());
+    };
+    auto show = [widget, &combo] {
+        if (widget->currentText() != combo.text()) {
+            const QSignalBlocker quiet(widget);
+            widget->setEditText(combo.text());
+        }
+    };
+    fill();
+    QObject::connect(&combo, &ComboBox::itemsChanged, widget, fill);
+    QObject::connect(&combo, &ComboBox::changed, widget, show);
+    QObject::connect(widget, &QComboBox::activated, &combo, [&combo](int index) { combo.setListIndex(index); });
+    QObject::connect(widget->lineEdit(), &QLineEdit::textEdited, &combo,
+                     [&combo](const QString& t) { combo.setText(t); });
+    enabled(widget, combo);
+}
+
+void tabs(QTabWidget* widget, OptionGroup& tab)
+{
+    auto show = [widget, &tab] {
+        const QSignalBlocker quiet(widget);
+        widget->setCurrentIndex(tab.index());
+    };
+    show();
+    QObject::connect(&tab, &OptionGroup::clicked, widget, show);
+    QObject::connect(widget, &QTabWidget::currentChanged, &tab, [&tab](int index) { tab.setIndex(index); });
+}
+
+void slider(QSlider* widget, Slider& slider)
+{
+    auto show = [widget, &slider] {
+        const QSignalBlocker quiet(widget);
+        widget->setRange(slider.min(), slider.max());
+        widget->setValue(slider.value());
+    };
+    show();
+    QObject::connect(&slider, &Slider::changed, widget, show);
+    QObject::connect(&slider, &Slider::rangeChanged, widget, show);
+    QObject::connect(widget, &QSlider::valueChanged, &slider, [&slider](int v) { slider.setValue(v); });
+    enabled(widget, slider);
+}
+
+void progress(QProgressBar* widget, Slider& progress)
+{
+    auto show = [widget, &progress] {
+        widget->setRange(progress.min(), progress.max());
+        widget->setValue(progress.value());
+    };
+    show();
+    QObject::connect(&progress, &Slider::changed, widget, show);
+    QObject::connect(&progress, &Slider::rangeChanged, widget, show);
+    enabled(widget, progress);
+}
+
+}  // namespace Bind

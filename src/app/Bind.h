@@ -1,0 +1,38 @@
+#pragma once
+
+// Two-way bindings between the window's widgets and the station's controls: the
+// widget shows the control, and what the operator does goes into the control,
+// whose handlers then run as if the program had set the value.
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QSlider;
+class QTabWidget;
+class QWidget;
+
+class Button;
+class CheckBox;
+class ComboBox;
+class Control;
+class Label;
+class ListBox;
+class OptionGroup;
+class Slider;
+class TextBox;
+
+namespace Bind {
+void enabled(QWidget* widget, Control& control);
+void text(QLineEdit* edit, TextBox& box);
+void check(QCheckBox* widget, CheckBox& box);
+void button(QAbstractButton* widget, Button& button);
+void label(QLabel* widget, Label& label);
+void list(QListWidget* widget, ListBox& list);
+void combo(QComboBox* widget, ComboBox& combo);
+void tabs(QTabWidget* widget, OptionGroup& tab);
+void slider(QSlider* widget, Slider& slider);
+void progress(QProgressBar* widget, Slider& progress);
+}  // namespace Bind

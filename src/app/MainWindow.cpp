@@ -1,0 +1,142 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutTab.h"
+#include "app/AppIcon.h"
+#include "app/Bind.h"
+#include "app/FilesTab.h"
+#include "app/TopBand.h"
+#include "app/station/Station.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station)
+{
+    setWindowTitle(QStringLiteral("quorvn32 - Quorvane"));
+    setWindowIcon(QIcon(QPixmap::fromImage(App_Icon_Image(64))));
+    // The design size of 7410 by 6780 twips, at 15 twips a pixel.
+    resize(494, 452);
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->addWidget(new TopBand(station.boxes));
+
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("SndTab"));
+    for (int i = 0; i < TabCaptions.size(); ++i)
+        tabs_->addTab(tabPage(i), TabCaptions.at(i));
+    Bind::tabs(tabs_, station.SndTab);
+    column->addWidget(tabs_, 3);
+    column->addWidget(buildButtonRow());
+
+    rcv_ = new QListWidget;
+    rcv_->setObjectName(QStringLiteral("Rcv"));
+    rcv_->setContextMenuPolicy(Qt::CustomContextMenu);
+    Bind::list(rcv_, station.receive.Rcv);
+    connect(rcv_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(station_.LaunchMnu.caption(), &station_.LaunchMnu, &Button::click);
+        menu.exec(rcv_->viewport()->mapToGlobal(at));
+    });
+    column->addWidget(rcv_, 2);
+    setCentralWidget(central);
+
+    for (int panel : {1, 2}) {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        Bind::label(label, station.StatusBar1.Panels[panel]);
+        statusBar()->addWidget(label, panel == 1 ? 3 : 2);
+    }
+    buildMenus();
+    station.closeWindow = [this] { close(); };
+    station.restoreWindow = [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    };
+    station.windowHandle = quintptr(winId());
+}
+
+QWidget* MainWindow::tabPage(int index)
+{
+    if (index == 5)
+        return new FilesTab(station_.editor);
+    if (index == 11)
+        return new AboutTab(station_.Lbl[2]);
+    return new QWidget;
+}
+
+QWidget* MainWindow::buildButtonRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* attended = new QCheckBox(QStringLiteral("System &Attended"));
+    attended->setObjectName(QStringLiteral("Attended"));
+    Bind::check(attended, station_.switches.Attended);
+    auto* receiveCalls = new QCheckBox(QStringLiteral("Receive Calls"));
+    receiveCalls->setObjectName(QStringLiteral("Receive_Mode"));
+    Bind::check(receiveCalls, station_.switches.Receive_Mode);
+    layout->addWidget(attended);
+    layout->addWidget(receiveCalls);
+    layout->addStretch();
+    const std::pair<Button*, const char*> buttons[] = {
+        {&station_.link.ClearBn, "ClearBn"}, {&station_.link.ResetBn, "ResetBn"}, {&station_.iphone.HangBn, "HangBn"}};
+    for (auto [button, name] : buttons) {
+        auto* push = new QPushButton(button->caption());
+        push->setObjectName(QLatin1String(name));
+        Bind::button(push, *button);
+        layout->addWidget(push);
+    }
+    return row;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(station_.mnuExit.caption(), &station_.mnuExit, &Button::click)
+        ->setObjectName(QStringLiteral("mnuExit"));
+    QMenu* configure = menuBar()->addMenu(QStringLiteral("&Configure"));
+    configure->addAction(station_.mnuCallSign.caption(), &station_.mnuCallSign, &Button::click)
+        ->setObjectName(QStringLiteral("mnuCallSign"));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    station_.Unload();
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        station_.Activate();
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized()) {
+            // With a usable tray the icon stands for the window; otherwise the window
+            // stays an ordinary minimised window.
+            if (station_.tray.Window_Minimised())
+                QTimer::singleShot(0, this, &QWidget::hide);
+        } else {
+            station_.tray.Window_Restored();
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Without a window manager the window may never be activated; the first
+    // activation's steps must run all the same.
+    QTimer::singleShot(0, this, [this] { station_.Activate(); });
+}

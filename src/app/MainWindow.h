@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QListWidget;
+class QTabWidget;
+class Station;
+
+// The station's one window: the top band, the twelve tabs, the row of switches and
+// buttons, the receive list, the status bar and the menus, each bound to the
+// station's controls. Closing the window, however it happens, runs the unload steps.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    static inline const QStringList TabCaptions = {
+        QStringLiteral("Text"),     QStringLiteral("Radio"),      QStringLiteral("Freq."),
+        QStringLiteral("TNC"),      QStringLiteral("DTMF"),       QStringLiteral("Files"),
+        QStringLiteral("Validation"), QStringLiteral("Wave Id"),  QStringLiteral("Search"),
+        QStringLiteral("Feedback"), QStringLiteral("Download"),   QStringLiteral("About")};
+
+    explicit MainWindow(Station& station, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return tabs_; }
+    QListWidget* receiveList() const { return rcv_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildButtonRow();
+    QWidget* tabPage(int index);
+
+    Station& station_;
+    QTabWidget* tabs_ = nullptr;
+    QListWidget* rcv_ = nullptr;
+};

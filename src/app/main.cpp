@@ -1,0 +1,84 @@
+// quorvn32: the station program. One window, one thread; main() wires the
+// platform layers to the station and the station to its window.
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/AppIcon.h"
+#include "app/QtClipboard.h"
+#include "app/QtDialogs.h"
+#include "app/QtTrayShell.h"
+#include "app/SignalCloser.h"
+#include "app/station/Station.h"
+#include "platform/core/Clock.h"
+#include "platform/core/QtEventPass.h"
+#include "platform/dde/DdeClient.h"
+#include "platform/desktop/InstanceLock.h"
+#include "platform/desktop/TextViewer.h"
+#include "platform/desktop/UnameOsVersion.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    const auto line = CommandLine::parse(arguments, error);
+    if (!line) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    if (!QDir().mkpath(line->folder)) {
+        std::fprintf(stderr, "Cannot use the program folder %s\n", qPrintable(line->folder));
+        return 2;
+    }
+
+    // One copy per program folder: a second one ends at once, silently.
+    // This comes before the application object, which already talks to the display.
+    InstanceLock lock(line->folder);
+    if (!lock.acquire()) {
+        if (lock.heldByAnotherCopy())
+            return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(lock.reason()));
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvn32"));
+
+    QtDialogs dialogs;
+    QtEventPass events;
+    SystemClock clock;
+    DdeClient dde;
+    QtTrayShell trayShell;
+    UnameOsVersion os;
+    QtClipboard clipboard;
+    const TextViewer viewer;
+    Station::Options options;
+    options.folder = line->folder;
+    options.ports.address = line->address;
+    options.icon = App_Icon_Image(64);
+    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+    MainWindow window(station);
+    // Internet Phone not answering: the unload steps have run, the program ends now.
+    station.endProgram = [] {
+        std::fflush(nullptr);
+        ::_exit(1);
+    };
+    // A station without a screen can follow its receive list on standard error.
+    if (qEnvironmentVariableIsSet("QUORVN32_ECHO_RECEIVE"))
+        station.receive.echo = [](const QString& line) {
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fflush(stderr);
+        };
+    const SignalCloser closer([&window] { window.close(); });
+
+    if (!station.Load())
+        return 1;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,176 @@
+#include "app/station/Station.h"
+
+#include "platform/core/Dialogs.h"
+#include "platform/desktop/TextViewer.h"
+#include "shell/Blanks.h"
+#include "shell/StoredNumber.h"
+#include "shell/Version.h"
+
+#include <QSaveFile>
+
+namespace {
+const QString MainFile = QStringLiteral("Quorvane.INI");
+const QString Stars = QString(61, QLatin1Char('*'));
+}  // namespace
+
+Station::Station(StationPlatform platform, Options options)
+    : settings(options.folder, INI, platform.clock),
+      receive(SndTab, TNC_View),
+      switches(settings, boxes),
+      lookup(settings),
+      link(boxes, state, receive, StatusBar1, SndTab, options.ports),
+      iphone(platform.dde, boxes, link, state, receive, settings, platform.dialogs, platform.events,
+             switches.Receive_Mode),
+      tray({platform.tray, platform.os, platform.clipboard, platform.dialogs}, *this, boxes.CallSign[0],
+           options.icon),
+      editor(INI, platform.dialogs, platform.events, [this](const QString& text) { receive.Show_Receive(text); }),
+      platform_(platform),
+      folder_(options.folder),
+      startTimers_(options.startTimers)
+{
+    Lbl[2].setCaption(QStringLiteral("Version Information"));
+    // The window opens with the "About" tab in front.
+    SndTab.setIndex(11);
+    link.Startup_Banner = [this] { Startup_Banner(); };
+    // Until the line protocol's dispatcher is wired in: the call sign goes to its box,
+    // every other line is shown.
+    link.Link_Receive = [this](const QString& line) {
+        if (line.startsWith(QLatin1String("CALLSIGN:")))
+            boxes.CallSign[0].setText(line.mid(9));
+        else
+            receive.Show_Receive(QStringLiteral("RCV:") + line);
+    };
+    iphone.Program_End = [this] { Program_End(); };
+    iphone.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
+
+    connect(&mnuExit, &Button::clicked, this, &Station::Exit);
+    connect(&mnuCallSign, &Button::clicked, this, &Station::CallSign_Question);
+    connect(&LaunchMnu, &Button::clicked, this, &Station::Launch_To_Notepad);
+    connect(&SndTab, &OptionGroup::clicked, this, &Station::Tab_Change);
+}
+
+Station::~Station() = default;
+
+bool Station::Load()
+{
+    // The window's timers tick from the moment it exists.
+    if (startTimers_)
+        iphone.startTimers();
+
+    tray.Tray_Icon_Shown = 0;
+    tray.Tray_Icon_ID = 0;
+    state.Activated_Once = false;
+    state.MIDI_Out_Handle = -1;
+
+    link.Open_Listener();
+    link.Prepare_Caller();
+    boxes.IpAddr[1].setText(link.IPP.localHost());
+    boxes.CallSign[1].setText(
+        settings.Read_INI(MainFile, QStringLiteral("Quorvane"), QStringLiteral("CallSign"), QStringLiteral("UNKNOWN")));
+    boxes.CallSign[0].setText(QString());
+    StatusBar1.Panels[1].setCaption(QStringLiteral("WAITING..."));
+    Startup_Banner();
+
+    if (boxes.CallSign[1].text().toUpper().contains(QLatin1String("UNKNOWN"))) {
+        const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"),
+                                                       QStringLiteral("CallSign"), boxes.CallSign[1].text());
+        // The answer, whatever it is, becomes the call sign; a cancelled box answers
+        // the empty text, as the operator's input box does.
+        boxes.CallSign[1].setText(answer.value_or(QString()));
+    }
+
+    if (!iphone.Join_IPhone_Topic())
+        return false;
+
+    Lbl[2].setCaption(QStringLiteral("Version:") + Version::text());
+    state.Radio_INI_File = QStringLiteral("Radio.INI");
+    state.Id_Minutes = 0;
+    editor.setFiles(folder_);
+    switches.Load_Receive_Mode();
+    settings.Log_Action(QStringLiteral("System Startup"), QString());
+    StatusBar1.Panels[2].setCaption(QStringLiteral("COS Not Available"));
+    return true;
+}
+
+void Station::Startup_Banner()
+{
+    receive.Rcv.clear();
+    receive.Show_Receive(QStringLiteral("SYS:") + Stars);
+    receive.Show_Receive(QStringLiteral("SYS:Quorvane - Quorvane (32-Bit for Win95)"));
+    receive.Show_Receive(QStringLiteral("SYS:Quorvane - Version:") + Version::text());
+    receive.Show_Receive(QStringLiteral("SYS:") + Stars);
+    receive.Show_Receive(QStringLiteral("SYS:") + Stars);
+    switches.Attended.setValue(switches.Load_Attended());
+    lookup.Load_Call_Server_Method();
+}
+
+void Station::Activate()
+{
+    if (state.Activated_Once)
+        return;
+    state.Activated_Once = true;
+    tray.Tray_Usable = tray.Check_OS_Version();
+}
+
+void Station::restoreNormal()
+{
+    if (restoreWindow)
+        restoreWindow();
+}
+
+void Station::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    iphone.stopTimers();
+    settings.Log_Action(QStringLiteral("System Shutdown"), QString());
+    tray.Remove_Tray_Icon();
+}
+
+void Station::Exit()
+{
+    link.Reset_Link();
+    if (link.IPD.winsockLoaded())
+        link.IPD.setWinsockLoaded(false);
+    if (link.IPP.winsockLoaded())
+        link.IPP.setWinsockLoaded(false);
+    if (closeWindow)
+        closeWindow();
+    else
+        Unload();
+}
+
+void Station::Program_End()
+{
+    Unload();
+    if (endProgram)
+        endProgram();
+}
+
+void Station::CallSign_Question()
+{
+    const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"), QStringLiteral("CallSign"),
+                                                   boxes.CallSign[1].text());
+    if (answer)
+        boxes.CallSign[1].setText(*answer);
+}
+
+void Station::Tab_Change()
+{
+    editor.Load_INI_View(editor.INISel.text());
+}
+
+void Station::Launch_To_Notepad()
+{
+    const QString path = folder_ + QStringLiteral("/Rcv_Buffer.Tmp");
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QString& line : receive.Rcv.items())
+            file.write(line.toUtf8() + "\r\n");
+        file.commit();
+    }
+    // Opened whether or not the copy could be written; a viewer that cannot start is
+    // not reported.
+    platform_.viewer.open(path);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/station/StationPlatform.h"
+#include "link/CallerSwitches.h"
+#include "link/InternetPhone.h"
+#include "link/LinkBoxes.h"
+#include "link/LinkConnections.h"
+#include "platform/core/Button.h"
+#include "platform/core/CheckBox.h"
+#include "platform/core/Label.h"
+#include "platform/core/OptionGroup.h"
+#include "platform/ini/IniControl.h"
+#include "services/LookupMethod.h"
+#include "shell/IniEditor.h"
+#include "shell/ReceiveList.h"
+#include "shell/Settings.h"
+#include "shell/StationState.h"
+#include "shell/StatusBar.h"
+#include "shell/TrayIcon.h"
+#include "shell/TrayWindow.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The whole station without its window: every subsystem's controls and handlers,
+// wired together, and the window's start-up, first activation, unload and Exit.
+// The window (or a test) binds its widgets to the public controls.
+class Station : public QObject, private TrayWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        QString folder;                 // the program folder
+        LinkConnections::Ports ports;   // link ports and the local address
+        bool startTimers = true;        // the window's timers run from the start
+        QImage icon;                    // the program's icon, for the tray
+    };
+
+    Station(StationPlatform platform, Options options);
+    ~Station() override;
+
+    StationState state;
+    // Window-level controls.
+    OptionGroup SndTab{12};
+    StatusBar StatusBar1;
+    Label Lbl[3];
+    Button mnuExit{QStringLiteral("E&xit")};
+    Button mnuCallSign{QStringLiteral("Call&Sign")};
+    Button LaunchMnu{QStringLiteral("Launch to Notepad")};
+    CheckBox TNC_View;
+
+    IniControl INI;
+    Settings settings;
+    ReceiveList receive;
+    LinkBoxes boxes;
+    CallerSwitches switches;
+    LookupMethod lookup;
+    LinkConnections link;
+    InternetPhone iphone;
+    TrayIcon tray;
+    IniEditor editor;
+
+    // What the window does for the station: close itself (which runs Unload), and
+    // end the program at once after the unload steps.
+    std::function<void()> closeWindow;
+    std::function<void()> endProgram;
+    // Brings the window back from the tray: state normal, then visible.
+    std::function<void()> restoreWindow;
+    quintptr windowHandle = 0;
+
+    const QString& folder() const { return folder_; }
+
+    // The start-up order; false when the program ended on the way (Internet Phone
+    // did not answer) and the window must not be shown.
+    bool Load();
+    // Every activation of the window; only the first does anything.
+    void Activate();
+    // The unload steps; they run once, however the window closes.
+    void Unload();
+    void Exit();
+    void CallSign_Question();
+    void Startup_Banner();
+    void Tab_Change();
+    void Launch_To_Notepad();
+
+private:
+    void Program_End();
+    void restoreNormal() override;
+    quintptr windowId() const override { return windowHandle; }
+
+    StationPlatform platform_;
+    QString folder_;
+    bool unloaded_ = false;
+    bool startTimers_;
+};

@@ -1,0 +1,163 @@
+#include "link/LinkConnections.h"
+
+#include "link/LinkBoxes.h"
+#include "platform/core/OptionGroup.h"
+#include "shell/ReceiveList.h"
+#include "shell/StationState.h"
+#include "shell/StatusBar.h"
+#include "shell/Blanks.h"
+
+namespace {
+constexpr int TextTab = 0;
+constexpr int TncTab = 3;
+}  // namespace
+
+LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveList& receive, StatusBar& status,
+                                 const OptionGroup& SndTab, Ports ports)
+    : boxes_(boxes), state_(state), receive_(receive), status_(status), sndTab_(SndTab), ports_(std::move(ports))
+{
+    connect(&IPD, &TcpDaemon::Connected, this,
+            [this](int id, int statusCode, const QString&) { IPD_Connected(id, statusCode); });
+    connect(&IPD, &TcpDaemon::Disconnected, this, [this](int id, int, const QString&) { IPD_Disconnected(id); });
+    connect(&IPD, &TcpDaemon::ReadyToSend, this, [this](int id) { IPD_ReadyToSend(id); });
+    connect(&IPD, &TcpDaemon::DataIn, this, [this](int id, const QString& text, bool) { IPD_DataIn(id, text); });
+    connect(&IPP, &TcpPort::Connected, this, [this](int statusCode, const QString&) { IPP_Connected(statusCode); });
+    connect(&IPP, &TcpPort::Disconnected, this, [this](int, const QString&) { Reset_Link(); });
+    connect(&IPP, &TcpPort::ReadyToSend, this, [this] { IPP_ReadyToSend(); });
+    connect(&IPP, &TcpPort::DataIn, this, [this](const QString& text, bool) { Receive_Line(text); });
+    // Errors reported by event are ignored; a failed connect shows as IPP's Connected status.
+
+    connect(&ResetBn, &Button::clicked, this, [this] {
+        Reset_Link();
+        boxes_.CurrentIP.setText(QString());
+    });
+    connect(&ClearBn, &Button::clicked, this, [this] {
+        if (Startup_Banner)
+            Startup_Banner();
+    });
+}
+
+void LinkConnections::Say(const QString& text)
+{
+    receive_.Show_Receive(text);
+}
+
+bool LinkConnections::Open_Listener()
+{
+    IPD.setWinsockLoaded(false);
+    IPD.setLocalAddress(ports_.address);
+    IPD.setLocalPort(ports_.listen);
+    IPD.setWinsockLoaded(true);
+    if (IPD.setListening(true))
+        return true;
+    Say(QStringLiteral("SYS:Link listener not open on port %1: %2").arg(ports_.listen).arg(IPD.lastError()));
+    return false;
+}
+
+void LinkConnections::Prepare_Caller()
+{
+    IPP.setWinsockLoaded(false);
+    IPP.setLocalAddress(ports_.address);
+    IPP.setLocalPort(ports_.caller);
+    IPP.setWinsockLoaded(true);
+    IPP.setEOL(Link_EOL);
+}
+
+void LinkConnections::Send_Link_Message(const QString& text)
+{
+    Resend_Message = text;
+    const int tab = sndTab_.index();
+    if (!text.startsWith(QLatin1String("PKT:")) || tab == TextTab || tab == TncTab)
+        Say(QStringLiteral("SND:") + text);
+
+    // The caller side wins when both are up; no line goes out on both. A failed send
+    // leaves the line pending for the next ready report.
+    if (IPP.winsockLoaded() && IPP.isConnected()) {
+        IPP.setEOL(Link_EOL);
+        IPP.setDataToSend(Resend_Message + Link_EOL);
+    } else if (IPD.winsockLoaded() && IPD.isConnected(1)) {
+        IPD.setEOL(1, Link_EOL);
+        IPD.setDataToSend(1, Resend_Message + Link_EOL);
+    }
+}
+
+void LinkConnections::IPD_ReadyToSend(int id)
+{
+    if (id != 1 || Resend_Message.isEmpty())
+        return;
+    Say(QStringLiteral("SYS:[IPD-Resending]") + Resend_Message);
+    const QString line = std::exchange(Resend_Message, QString());
+    IPD.setDataToSend(1, line + Link_EOL);
+}
+
+void LinkConnections::IPP_ReadyToSend()
+{
+    if (!IPP.isConnected() || Resend_Message.isEmpty())
+        return;
+    Say(QStringLiteral("SYS:[IPP-Resending]:") + Resend_Message);
+    const QString line = std::exchange(Resend_Message, QString());
+    IPP.setDataToSend(line + Link_EOL);
+}
+
+void LinkConnections::IPD_Connected(int id, int status)
+{
+    if (id != 1 || status != 0)
+        return;
+    IPD.setEOL(1, Link_EOL);
+    boxes_.IpAddr[0].setText(IPD.remoteHost(1));
+    Send_Link_Message(QStringLiteral("CALLSIGN:") + boxes_.CallSign[1].text());
+}
+
+void LinkConnections::IPP_Connected(int status)
+{
+    if (status == 0) {
+        IPP.setEOL(Link_EOL);
+        boxes_.IpAddr[0].setText(IPP.remoteHost());
+        Send_Link_Message(QStringLiteral("CALLSIGN:") + boxes_.CallSign[1].text());
+    }
+    state_.Connect_Pending = false;
+}
+
+void LinkConnections::IPD_DataIn(int id, const QString& text)
+{
+    if (id == 1)
+        Receive_Line(text);
+}
+
+void LinkConnections::Receive_Line(const QString& text)
+{
+    const QString line = Trim_Blanks(text).toUpper();
+    if (line.contains(QLatin1String("BACKDOOR:")))
+        return;
+    if (Link_Receive)
+        Link_Receive(line);
+}
+
+void LinkConnections::IPD_Disconnected(int id)
+{
+    if (id == 1)
+        Reset_Link();
+}
+
+void LinkConnections::Reset_Link()
+{
+    if (IPD.winsockLoaded() && IPD.isConnected(1)) {
+        Say(QStringLiteral("SYS:Disconnecting IPD Port"));
+        IPD.setConnected(1, false);
+    }
+    if (IPP.winsockLoaded() && IPP.isConnected()) {
+        Say(QStringLiteral("SYS:Disconnecting IPP Port"));
+        IPP.setConnected(false);
+    }
+    status_.Panels[1].setCaption(QStringLiteral("WAITING..."));
+    boxes_.CurrentIP.setText(QString());
+    boxes_.CallSign[0].setText(QString());
+    boxes_.IpAddr[0].setText(QString());
+}
+
+bool LinkConnections::Connect_Caller(const QString& address)
+{
+    if (!IPP.setRemoteHost(address) || !IPP.setRemotePort(ports_.remote))
+        return false;
+    return IPP.setConnected(true);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/core/Button.h"
+#include "platform/tcp/TcpDaemon.h"
+#include "platform/tcp/TcpPort.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class OptionGroup;
+class ReceiveList;
+struct LinkBoxes;
+struct StationState;
+struct StatusBar;
+
+// The two TCP connections of the station link: the listener `IPD` (port 163) and
+// the caller side `IPP` (from local port 251 to a caller's port 163), the framing
+// of lines and the "&Reset" and "&Clear" buttons. Every handler here may run nested
+// inside a wait of another module.
+class LinkConnections : public QObject {
+    Q_OBJECT
+public:
+    // The line end of the link: LF then CR.
+    static inline const QString Link_EOL = QStringLiteral("\n\r");
+
+    struct Ports {
+        quint16 listen = 163;
+        quint16 caller = 251;
+        quint16 remote = 163;
+        QString address;  // the local address both ends bind to; empty: any
+    };
+
+    LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveList& receive, StatusBar& status,
+                    const OptionGroup& SndTab, Ports ports);
+
+    TcpDaemon IPD;
+    TcpPort IPP;
+    Button ResetBn{QStringLiteral("&Reset")};
+    Button ClearBn{QStringLiteral("&Clear")};
+
+    // The last text handed to Send_Link_Message, until a re-send empties it.
+    QString Resend_Message;
+
+    // The dispatcher of received lines, and the banner that "&Clear" shows again.
+    std::function<void(const QString&)> Link_Receive;
+    std::function<void()> Startup_Banner;
+
+    const Ports& ports() const { return ports_; }
+
+    // Start-up: the listener on its port. When the port cannot be bound the station
+    // says so in the receive list and goes on without the listener (false).
+    bool Open_Listener();
+    // Start-up: the caller side prepared on its local port.
+    void Prepare_Caller();
+
+    void Send_Link_Message(const QString& text);
+    void Reset_Link();
+    // Starts the caller side's connect to a caller's address; it completes later.
+    bool Connect_Caller(const QString& address);
+
+private:
+    void IPD_Connected(int id, int status);
+    void IPD_Disconnected(int id);
+    void IPD_ReadyToSend(int id);
+    void IPD_DataIn(int id, const QString& text);
+    void IPP_Connected(int status);
+    void IPP_ReadyToSend();
+    void Receive_Line(const QString& text);
+    void Say(const QString& text);
+
+    LinkBoxes& boxes_;
+    StationState& state_;
+    ReceiveList& receive_;
+    StatusBar& status_;
+    const OptionGroup& sndTab_;
+    Ports ports_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file's contents so that a crash at any moment leaves either the old or
+// the new file, never a mix: the bytes go to a temporary file in the same folder
+// (".<name>.<random>.tmp", a name no case-insensitive look-up of <name> can match),
+// which is flushed to disk and then renamed over the file; the folder is synced after
+// the rename. The new file keeps the old one's permission bits; a file created anew
+// gets the usual ones (0666 less the umask). Blocks until the data is on disk.
+class AtomicReplace {
+public:
+    AtomicReplace() = delete;
+
+    // The reason of the failure, or the empty text on success. On failure the file
+    // is untouched and no temporary file is left behind.
+    static QString write(const QString& path, const QByteArray& bytes);
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// One profile (INI) file held as its lines, with Windows profile-file semantics:
+// - A section line is a line whose first character is "[" and that holds a "]" after
+//   it; its name is the text between the "[" and the last "]", blanks dropped at both
+//   ends ("[Mode]  " and "[ Mode ]" are both "Mode"). A line with blanks before its
+//   "[" is not a section line (the line-by-line editors rely on the same rule).
+// - Every other non-blank line is an entry: key = the text before the first "=",
+//   value = the text after it, both without blanks at either end; a line without "="
+//   is a key with an empty value. Entries above the first section line belong to the
+//   section with the empty name.
+// - Section and key names compare without regard to case. Only the first section of
+//   a name counts, and within it only the first entry of a key.
+// - Lines that a change does not touch keep their bytes and line ends; a new or
+//   changed line ends CR LF. A new key goes after the last non-blank line of its
+//   section, a new section at the end of the file.
+// The class checks no layout rules: callers pass names and values that ProfileRules
+// accepted.
+class ProfileFile {
+public:
+    ProfileFile() = default;  // the empty (or missing) file
+
+    static ProfileFile parse(const QByteArray& bytes);
+    QByteArray serialize() const;
+
+    // The value without blanks at either end; nothing when the section or key is missing.
+    std::optional<QString> value(QStringView section, QStringView key) const;
+    bool hasKey(QStringView section, QStringView key) const;
+
+    // Stores value under section and key (both taken without blanks at either end);
+    // returns whether the bytes of the file changed.
+    bool setValue(QStringView section, QStringView key, const QString& value);
+
+    int lineCount() const;
+
+private:
+    struct Line {
+        QByteArray text;
+        QByteArray eol;
+    };
+    struct Section {
+        std::vector<Line> lines;   // the section line first, except in the leading block
+        QHash<QString, int> keys;  // folded key -> index in lines of its first entry
+        int lastContent = -1;      // index of the last non-blank line, -1 when none
+    };
+
+    static QString fold(QStringView name);
+    // The key of an entry line, blanks dropped; empty for a blank line.
+    static QString keyOf(const QString& line);
+    const Section* find(QStringView section) const;
+    int findLine(const Section& section, QStringView key) const;
+    void endLastLine();
+
+    std::vector<Section> sections_{Section{}};  // [0] is the block above the first section
+    QHash<QString, int> sectionIndex_{{QString(), 0}};
+};

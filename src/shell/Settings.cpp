@@ -1,0 +1,90 @@
+#include "shell/Settings.h"
+
+#include "platform/core/Clock.h"
+#include "platform/ini/IniControl.h"
+#include "shell/Blanks.h"
+
+namespace {
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Log values come partly from outside (call signs, failure descriptions).
+QString withoutLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+}  // namespace
+
+Settings::Settings(QString folder, IniControl& ini, const Clock& clock)
+    : folder_(std::move(folder)), ini_(ini), clock_(clock)
+{
+}
+
+void Settings::address(const QString& file, const QString& section, const QString& key)
+{
+    ini_.setIniFile(path(file));
+    ini_.setIniSection(section);
+    ini_.setIniKey(key);
+}
+
+QString Settings::Read_INI(const QString& file, const QString& section, const QString& key, const QString& def)
+{
+    address(file, section, key);
+    const QString value = ini_.IniValue();
+    return value.isEmpty() ? def : value;
+}
+
+void Settings::Write_INI(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    address(file, section, key);
+    if (ini_.setIniValue(value) || loggingRefusal_)
+        return;
+    loggingRefusal_ = true;
+    Log_Error(ini_.lastWriteError(), QStringLiteral("Write_INI"));
+    loggingRefusal_ = false;
+}
+
+QString Settings::Log_Key(const QDateTime& at)
+{
+    const QDate d = at.date();
+    const QTime t = at.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return twoDigits(d.day()) + QLatin1Char('/') + twoDigits(d.month()) + QLatin1Char('/') +
+           twoDigits(d.year() % 100) + QLatin1Char(' ') + twoDigits(hour12) + QLatin1Char(':') +
+           twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second()) +
+           (t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
+}
+
+void Settings::Log_Entry(const QString& file, const QString& section, const QString& value)
+{
+    const QString base = Log_Key(clock_.now());
+    QString key = base;
+    for (int n = 2;; ++n) {
+        address(file, section, key);
+        if (!ini_.IniKeyExists())
+            break;
+        key = base + QStringLiteral(" #") + QString::number(n);
+    }
+    Write_INI(file, section, key, withoutLineBreaks(value));
+}
+
+void Settings::Log_Action(const QString& action, const QString& user)
+{
+    QString value = QStringLiteral("Action:") + action;
+    if (!Trim_Blanks(user).isEmpty())
+        value += QStringLiteral(" User:") + user;
+    Log_Entry(QStringLiteral("Log.INI"), QStringLiteral("Log Entries"), value);
+}
+
+void Settings::Log_Error(const QString& text, const QString& label)
+{
+    QString value = text;
+    if (!Trim_Blanks(label).isEmpty())
+        value += QStringLiteral(" Module:") + label;
+    Log_Entry(QStringLiteral("Error.INI"), QStringLiteral("Error Entries"), value);
+}

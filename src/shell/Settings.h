@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Clock;
+class IniControl;
+
+// The settings store of the station: every read and write of a setting and both logs
+// go through here, to the INI files of the program folder (names relative to it,
+// compared without regard to case). Nothing is kept between calls; each call sets
+// the INI component's IniFile, IniSection and IniKey and then reads or writes
+// IniValue, with no event pass in between, so it is safe from handlers nested in
+// waits. Failures are not reported to the caller: a missing value reads as the
+// default, a value that is not stored leaves the file as it was. A refused or failed
+// write is logged once to the error log with its reason (module "Write_INI"); when
+// that entry cannot be written either, nothing more is tried.
+//
+// Log entries are keyed by the clock's local time as "dd/mm/yy hh:mm:ss AM" (hour
+// 01..12; 12 for the noon and midnight hours; "AM"/"PM"). When the key is taken
+// already (another entry in the same second), the entry gets the first free key of
+// "<key> #2", "<key> #3", ...: no entry is ever replaced. Line breaks from outside
+// text (CR LF, CR or LF) are written as one blank each, so the entry is kept rather
+// than refused.
+class Settings {
+public:
+    // folder: the program folder. ini and clock are not owned and must outlive this.
+    Settings(QString folder, IniControl& ini, const Clock& clock);
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // The stored value without blanks at either end, or def when missing or empty.
+    QString Read_INI(const QString& file, const QString& section, const QString& key, const QString& def);
+    void Write_INI(const QString& file, const QString& section, const QString& key, const QString& value);
+    // "Action:" action, then " User:" user when the user is not blank; in "Log.INI".
+    void Log_Action(const QString& action, const QString& user);
+    // text, then " Module:" label when the label is not blank; in "Error.INI".
+    void Log_Error(const QString& text, const QString& label);
+
+    const QString& folder() const { return folder_; }
+    QString path(const QString& file) const { return folder_ + QLatin1Char('/') + file; }
+
+    // The log key of a moment: "19/12/96 03:04:05 PM".
+    static QString Log_Key(const QDateTime& at);
+
+private:
+    void address(const QString& file, const QString& section, const QString& key);
+    void Log_Entry(const QString& file, const QString& section, const QString& value);
+
+    QString folder_;
+    IniControl& ini_;
+    const Clock& clock_;
+    bool loggingRefusal_ = false;
+};

@@ -1,0 +1,73 @@
+#include "shell/StoredNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isLeadingBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+}  // namespace
+
+std::optional<qint16> Stored_Number(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isLeadingBlank(text.at(i)))
+        ++i;
+
+    // The longest plain decimal number at i, copied in the form from_chars reads.
+    std::string number;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        if (text.at(i) == QLatin1Char('-'))
+            number += '-';
+        ++i;
+    }
+    qsizetype digits = 0;
+    for (; i < n && isDigit(text.at(i)); ++i, ++digits)
+        number += char(text.at(i).unicode());
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        number += '.';
+        for (++i; i < n && isDigit(text.at(i)); ++i, ++digits)
+            number += char(text.at(i).unicode());
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && QStringLiteral("eEdD").contains(text.at(i))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text.at(j) == QLatin1Char('-') || text.at(j) == QLatin1Char('+')))
+            exponent += char(text.at(j++).unicode());
+        const qsizetype first = j;
+        for (; j < n && isDigit(text.at(j)); ++j)
+            exponent += char(text.at(j).unicode());
+        if (j > first)
+            number += exponent;
+    }
+
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too small to tell from 0 (1E-400) or too large for any type (1E400).
+        const bool tiny = number.find("e-") != std::string::npos;
+        return tiny ? std::optional<qint16>(0) : std::nullopt;
+    }
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);  // the default mode rounds a half to even
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return qint16(rounded);
+}
+
+QString Str_Number(int n)
+{
+    return n >= 0 ? QLatin1Char(' ') + QString::number(n) : QString::number(n);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "support/WaitFor.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <memory>
+
+// One station process with its own program folder and its own stand-in voice
+// program, started from the built binaries. Its receive list is followed on its
+// standard error.
+class Node {
+public:
+    Node(QString folder, QString address) : folder_(std::move(folder)), address_(std::move(address))
+    {
+        QDir().mkpath(folder_ + QStringLiteral("/dde"));
+        QFile::setPermissions(folder_ + QStringLiteral("/dde"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    ~Node()
+    {
+        for (QProcess* p : {&station, &standin}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DDE_DIR"), folder_ + QStringLiteral("/dde"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUORVN32_ECHO_RECEIVE"), QStringLiteral("1"));
+        return env;
+    }
+
+    bool startStandin()
+    {
+        standin.setProcessEnvironment(environment());
+        standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), folder_ + QStringLiteral("/dde")});
+        return waitFor([this] {
+            standinOut_ += standin.readAllStandardOutput();
+            return standinOut_.contains("ready");
+        });
+    }
+
+    void startStation(QProcess& process, const QStringList& extra = {})
+    {
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(QUORVN32_BIN),
+                      QStringList{QStringLiteral("--folder"), folder_, QStringLiteral("--address"), address_} + extra);
+    }
+    void startStation() { startStation(station); }
+
+    // The receive-list lines the station has shown so far.
+    const QString& shown()
+    {
+        shown_ += QString::fromLocal8Bit(station.readAllStandardError());
+        return shown_;
+    }
+    bool waitShown(const QString& line, int boundMs = 20000)
+    {
+        return waitFor([&] { return shown().contains(line); }, boundMs);
+    }
+
+    void tellStandin(const QByteArray& line) { standin.write(line + '\n'); }
+
+    const QString& folder() const { return folder_; }
+    QProcess station;
+    QProcess standin;
+
+private:
+    QString folder_;
+    QString address_;
+    QByteArray standinOut_;
+    QString shown_;
+};

@@ -1,0 +1,134 @@
+#include "Node.h"
+#include "support/TempFolder.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// True when this machine lets the test bind the link ports on both addresses.
+bool canBindLinkPorts(QString& why)
+{
+    for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
+        for (quint16 port : {quint16(163), quint16(251)}) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress(QString::fromLatin1(address)), port)) {
+                why = QStringLiteral("cannot bind %1:%2 (%3); run as root or grant cap_net_bind_service")
+                          .arg(QString::fromLatin1(address))
+                          .arg(port)
+                          .arg(probe.errorString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Is a TCP connection from local:localPort to remote:remotePort established?
+bool established(const char* localHex, int localPort, const char* remoteHex, int remotePort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = QByteArray(localHex) + ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray remote = QByteArray(remoteHex) + ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& row : table.readAll().split('\n')) {
+        const QList<QByteArray> f = row.simplified().split(' ');
+        if (f.size() > 3 && f[1] == local && f[2] == remote && f[3] == "01")
+            return true;
+    }
+    return false;
+}
+
+void writeCallSign(const QString& folder, const char* callSign)
+{
+    QFile ini(folder + QStringLiteral("/Quorvane.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("[Quorvane]\r\nCallSign=") + callSign + "\r\n");
+}
+
+// Every file below the folder with a digest of its bytes.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files.insert(path, QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()));
+    }
+    return files;
+}
+
+struct TwoStations : ::testing::Test {
+    TempFolder root;
+    std::unique_ptr<Node> a;
+    std::unique_ptr<Node> b;
+
+    void SetUp() override
+    {
+        QString why;
+        if (!canBindLinkPorts(why))
+            GTEST_SKIP() << why.toStdString();
+        a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
+        b = std::make_unique<Node>(root.file(QStringLiteral("b")), QStringLiteral("127.0.0.2"));
+        writeCallSign(a->folder(), "AA1AA");
+        writeCallSign(b->folder(), "BB2BB");
+        ASSERT_TRUE(a->startStandin());
+        ASSERT_TRUE(b->startStandin());
+        a->startStation();
+        b->startStation();
+        ASSERT_TRUE(a->waitShown(QStringLiteral("SYS:Quorvane - Version:5.0.84")));
+        ASSERT_TRUE(b->waitShown(QStringLiteral("SYS:Quorvane - Version:5.0.84")));
+    }
+};
+
+TEST_F(TwoStations, linkOnTheStationPortsWhenInternetPhoneReportsACaller)
+{
+    a->tellStandin("call 127.0.0.2");
+    ASSERT_TRUE(a->waitShown(QStringLiteral("SYS:[A caller is attempting connection from [127.0.0.2]")));
+    EXPECT_TRUE(a->waitShown(QStringLiteral("SYS:[IPP-Resending]:CALLSIGN:AA1AA")));
+    EXPECT_TRUE(b->waitShown(QStringLiteral("SYS:[IPD-Resending]CALLSIGN:BB2BB")));
+    // 127.0.0.1 port 251 to 127.0.0.2 port 163, as /proc/net/tcp spells them.
+    EXPECT_TRUE(waitFor([] { return established("0100007F", 251, "0200007F", 163); }));
+
+    a->tellStandin("hangup");
+    EXPECT_TRUE(a->waitShown(QStringLiteral("SYS:[No Active Caller]")));
+    EXPECT_TRUE(a->waitShown(QStringLiteral("SYS:Disconnecting IPP Port")));
+    EXPECT_TRUE(waitFor([] { return !established("0100007F", 251, "0200007F", 163); }));
+
+    for (Node* node : {a.get(), b.get()}) {
+        node->station.terminate();
+        ASSERT_TRUE(node->station.waitForFinished(10000));
+        QFile log(node->folder() + QStringLiteral("/Log.INI"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray entries = log.readAll();
+        EXPECT_TRUE(entries.contains("=Action:System Startup"));
+        EXPECT_TRUE(entries.contains("=Action:System Shutdown"));
+    }
+}
+
+TEST_F(TwoStations, aSecondCopyInTheSameFolderEndsAtOnceWritingNothing)
+{
+    // The first copy has finished its start-up.
+    ASSERT_TRUE(waitFor([&] {
+        QFile log(a->folder() + QStringLiteral("/Log.INI"));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("System Startup");
+    }));
+    const auto before = snapshot(a->folder());
+    QProcess second;
+    a->startStation(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(snapshot(a->folder()), before);
+    EXPECT_EQ(a->station.state(), QProcess::Running);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ThreadedDdeServer.h"
+#include "app/station/Station.h"
+#include "platform/dde/DdeClient.h"
+#include "platform/desktop/TextViewer.h"
+#include "shell/tray/FakeClipboard.h"
+#include "shell/tray/FakeOsVersion.h"
+#include "shell/tray/FakeTrayShell.h"
+#include "support/CountingEventPass.h"
+#include "support/FakeClock.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One station in a fresh program folder, with a scripted Internet Phone on its own
+// thread, scripted dialogs, a fixed clock and fake desktop layers. The link binds
+// loopback ports the system picks; the window's timers do not run by themselves.
+struct StationFixture : ::testing::Test {
+    TempFolder folder;
+    TempFolder ddeDir;
+    ScriptedDialogs dialogs;
+    CountingEventPass events;
+    FakeClock clock;
+    FakeTrayShell trayShell;
+    FakeOsVersion os;
+    FakeClipboard clipboard;
+    TextViewer viewer{viewerEnvironment()};
+    std::unique_ptr<ThreadedDdeServer> iphone = std::make_unique<ThreadedDdeServer>(ddeDir.path());
+    DdeClient dde{ddeDir.path()};
+    std::unique_ptr<Station> station;
+    int ended = 0;
+
+    void SetUp() override
+    {
+        QFile::setPermissions(ddeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(iphone->listening());
+        Station::Options options;
+        options.folder = folder.path();
+        options.ports.listen = 0;
+        options.ports.caller = 0;
+        options.ports.address = QStringLiteral("127.0.0.1");
+        options.startTimers = false;
+        station = std::make_unique<Station>(
+            StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+        station->endProgram = [this] { ++ended; };
+    }
+
+    // The viewer is a script that records the file it was asked to show.
+    QProcessEnvironment viewerEnvironment() const
+    {
+        const QString script = folder.file(QStringLiteral("viewer.sh"));
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$1\")/viewer.log\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("VISUAL"), script);
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        return env;
+    }
+
+    void storeCallSign(const QByteArray& callSign)
+    {
+        folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=" + callSign + "\r\n");
+    }
+
+    QStringList rcv() const { return station->receive.Rcv.items(); }
+    QByteArray log() const { return folder.read(QStringLiteral("Log.INI")); }
+};

@@ -1,0 +1,198 @@
+#include "LinkFixture.h"
+
+namespace {
+
+using Link = LinkFixture;
+
+TEST_F(Link, listenerPeerGetsTheCallSignTwiceFramedLfCr)
+{
+    auto peer = connectPeer();
+    QByteArray buffer;
+    const QStringList lines = readLines(*peer, 2, buffer);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("CALLSIGN:k5Abc"), QStringLiteral("CALLSIGN:k5Abc")}));
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_TRUE(shown(QStringLiteral("SND:CALLSIGN:k5Abc")));
+    EXPECT_TRUE(shown(QStringLiteral("SYS:[IPD-Resending]CALLSIGN:k5Abc")));
+    EXPECT_EQ(boxes.IpAddr[0].text(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(link->Resend_Message.isEmpty());
+}
+
+TEST_F(Link, callerSideConnectsFromItsLocalPort)
+{
+    QTcpServer caller;
+    ASSERT_TRUE(caller.listen(QHostAddress::LocalHost, 0));
+    LinkConnections::Ports ports = link->ports();
+    ports.remote = caller.serverPort();
+    link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
+    link->Prepare_Caller();
+
+    state.Connect_Pending = true;
+    ASSERT_TRUE(link->Connect_Caller(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(waitFor([&] { return caller.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(caller.nextPendingConnection());
+    EXPECT_EQ(peer->peerPort(), ports.caller);
+
+    QByteArray buffer;
+    EXPECT_EQ(readLines(*peer, 2, buffer).value(1), QStringLiteral("CALLSIGN:k5Abc"));
+    EXPECT_FALSE(state.Connect_Pending);
+    EXPECT_TRUE(shown(QStringLiteral("SYS:[IPP-Resending]:CALLSIGN:k5Abc")));
+}
+
+TEST_F(Link, failedCallerConnectEndsTheWaitAndSendsNothing)
+{
+    LinkConnections::Ports ports = link->ports();
+    ports.remote = freePort();  // nothing listens there
+    link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
+    link->Prepare_Caller();
+    state.Connect_Pending = true;
+    link->Connect_Caller(QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(waitFor([&] { return !state.Connect_Pending; }));
+    EXPECT_FALSE(shown(QStringLiteral("SND:CALLSIGN:k5Abc")));
+}
+
+TEST_F(Link, withBothSidesUpLinesGoOutOnTheCallerSideOnly)
+{
+    QTcpServer caller;
+    ASSERT_TRUE(caller.listen(QHostAddress::LocalHost, 0));
+    LinkConnections::Ports ports = link->ports();
+    ports.remote = caller.serverPort();
+    link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
+    ASSERT_TRUE(link->Open_Listener());
+    link->Prepare_Caller();
+
+    auto listenerPeer = connectPeer();
+    QByteArray fromListener;
+    readLines(*listenerPeer, 2, fromListener);
+    link->Connect_Caller(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitFor([&] { return caller.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> callerPeer(caller.nextPendingConnection());
+    QByteArray fromCaller;
+    readLines(*callerPeer, 2, fromCaller);
+
+    link->Send_Link_Message(QStringLiteral("CHAT:both up"));
+    EXPECT_EQ(readLines(*callerPeer, 1, fromCaller), QStringList{QStringLiteral("CHAT:both up")});
+    settle();
+    fromListener += listenerPeer->readAll();
+    EXPECT_FALSE(fromListener.contains("both up"));
+}
+
+TEST_F(Link, onlyConnectionOneIsServedAndTheNumberIsReused)
+{
+    auto first = connectPeer();
+    QByteArray buffer;
+    readLines(*first, 2, buffer);
+    auto second = connectPeer();
+    ASSERT_TRUE(waitFor([&] { return link->IPD.isConnected(2); }));
+
+    second->write("CHAT:from two\n\r");
+    first->write("CHAT:from one\n\r");
+    ASSERT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM ONE")); }));
+    EXPECT_FALSE(dispatched.contains(QStringLiteral("CHAT:FROM TWO")));
+
+    second->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return !link->IPD.isConnected(2); }));
+    EXPECT_TRUE(link->IPD.isConnected(1)) << "closing connection 2 must not reset the link";
+    EXPECT_EQ(boxes.IpAddr[0].text(), QStringLiteral("127.0.0.1"));
+
+    first->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return !link->IPD.isConnected(1); }));
+    auto third = connectPeer();
+    QByteArray thirdBuffer;
+    EXPECT_EQ(readLines(*third, 1, thirdBuffer).value(0), QStringLiteral("CALLSIGN:k5Abc"));
+    EXPECT_TRUE(link->IPD.isConnected(1));
+}
+
+TEST_F(Link, receivedLinesAreTrimmedUpperCasedAndBackdoorDropped)
+{
+    auto peer = connectPeer();
+    QByteArray buffer;
+    readLines(*peer, 2, buffer);
+    peer->write("  chat:Hello there  \n\r"
+                "info:x backDoor:open\n\r"
+                "\n\r"
+                "\tBACKDOOR:\n\r"
+                "radio\tline \n\r"
+                "last\n\r");
+    ASSERT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("LAST")); }));
+    EXPECT_EQ(dispatched, (QStringList{QStringLiteral("CHAT:HELLO THERE"), QString(),
+                                       QStringLiteral("RADIO\tLINE"), QStringLiteral("LAST")}));
+}
+
+TEST_F(Link, peerCloseResetsTheLink)
+{
+    boxes.CurrentIP.setText(QStringLiteral("127.0.0.1"));
+    auto peer = connectPeer();
+    QByteArray buffer;
+    readLines(*peer, 2, buffer);
+    boxes.CallSign[0].setText(QStringLiteral("W1AW"));
+    status.Panels[1].setCaption(QStringLiteral("CONNECTED TO:W1AW"));
+
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return boxes.CallSign[0].text().isEmpty(); }));
+    EXPECT_EQ(status.Panels[1].caption(), QStringLiteral("WAITING..."));
+    EXPECT_TRUE(boxes.IpAddr[0].text().isEmpty());
+    EXPECT_TRUE(boxes.CurrentIP.text().isEmpty());
+    EXPECT_FALSE(shown(QStringLiteral("SYS:Disconnecting IPD Port")));
+}
+
+TEST_F(Link, resetClosesAnOpenConnectionWithItsNotice)
+{
+    auto peer = connectPeer();
+    QByteArray buffer;
+    readLines(*peer, 2, buffer);
+    link->ResetBn.click();
+    EXPECT_TRUE(shown(QStringLiteral("SYS:Disconnecting IPD Port")));
+    EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+
+    receive.Rcv.clear();
+    link->ResetBn.click();
+    EXPECT_EQ(receive.Rcv.listCount(), 0) << "a reset with nothing connected shows no notice";
+}
+
+TEST_F(Link, withNothingConnectedALineIsOnlyEchoedAndLaterReplaced)
+{
+    link->Send_Link_Message(QStringLiteral("CHAT:anyone"));
+    EXPECT_TRUE(shown(QStringLiteral("SND:CHAT:anyone")));
+    EXPECT_EQ(link->Resend_Message, QStringLiteral("CHAT:anyone"));
+
+    auto peer = connectPeer();
+    QByteArray buffer;
+    readLines(*peer, 2, buffer);
+    settle();
+    buffer += peer->readAll();
+    EXPECT_FALSE(buffer.contains("anyone"));
+}
+
+TEST_F(Link, packetLinesAreEchoedOnlyOnTheTextAndTncTabs)
+{
+    auto peer = connectPeer();
+    QByteArray buffer;
+    readLines(*peer, 2, buffer);
+    struct Case {
+        int tab;
+        bool echoed;
+    };
+    for (Case c : {Case{0, true}, Case{3, true}, Case{1, false}, Case{11, false}}) {
+        SndTab.setIndex(c.tab);
+        receive.Rcv.clear();
+        const QString line = QStringLiteral("PKT:tab %1").arg(c.tab);
+        link->Send_Link_Message(line);
+        EXPECT_EQ(shown(QStringLiteral("SND:") + line), c.echoed) << "tab " << c.tab;
+        EXPECT_EQ(readLines(*peer, 1, buffer), QStringList{line}) << "sent whatever the tab";
+    }
+}
+
+TEST_F(Link, listenerThatCannotBindSaysSoAndTheStationGoesOn)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    LinkConnections::Ports ports = link->ports();
+    ports.listen = squatter.serverPort();
+    LinkConnections second(boxes, state, receive, status, SndTab, ports);
+    EXPECT_FALSE(second.Open_Listener());
+    ASSERT_GE(receive.Rcv.listCount(), 1);
+    EXPECT_TRUE(receive.Rcv.items().last().startsWith(
+        QStringLiteral("SYS:Link listener not open on port %1").arg(ports.listen)));
+}
+
+}  // namespace

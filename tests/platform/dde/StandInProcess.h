@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The real iphone-standin binary, started on a socket folder of the test.
+class StandInProcess {
+public:
+    explicit StandInProcess(const QString& dir);
+    ~StandInProcess(); // ends it (SIGTERM, then SIGKILL) when it still runs
+    StandInProcess(const StandInProcess&) = delete;
+    StandInProcess& operator=(const StandInProcess&) = delete;
+
+    // Waits until its first line "ready <socket path>" has come.
+    bool waitReady();
+    // Complete lines of standard output so far.
+    QStringList outputLines();
+    bool waitForOutputLines(int count);
+    // Waits until standard error holds the text.
+    bool waitForError(const QString& text);
+    QString errorText();
+    bool waitForExit();
+
+    void send(const QByteArray& input) { process_.write(input); }
+    QProcess& process() { return process_; }
+
+private:
+    void collect();
+
+    QProcess process_;
+    QByteArray output_;
+    QByteArray errors_;
+};
