@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ThreadedDdeServer.h"
+#include "support/ThreadedDdeServer.h"
 #include "app/station/Station.h"
 #include "platform/dde/DdeClient.h"
 #include "platform/desktop/TextViewer.h"
-#include "shell/tray/FakeClipboard.h"
-#include "shell/tray/FakeOsVersion.h"
-#include "shell/tray/FakeTrayShell.h"
+#include "support/FakeClipboard.h"
+#include "support/FakeOsVersion.h"
+#include "support/FakeTrayShell.h"
 #include "support/CountingEventPass.h"
 #include "support/FakeClock.h"
 #include "support/ScriptedDialogs.h"

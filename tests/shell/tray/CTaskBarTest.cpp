@@ -1,5 +1,5 @@
 #include "shell/CTaskBar.h"
-#include "shell/tray/FakeTrayShell.h"
+#include "support/FakeTrayShell.h"
 
 #include <gtest/gtest.h>
 

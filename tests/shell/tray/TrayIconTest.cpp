@@ -1,8 +1,8 @@
 #include "platform/core/TextBox.h"
 #include "shell/TrayIcon.h"
-#include "shell/tray/FakeClipboard.h"
-#include "shell/tray/FakeOsVersion.h"
-#include "shell/tray/FakeTrayShell.h"
+#include "support/FakeClipboard.h"
+#include "support/FakeOsVersion.h"
+#include "support/FakeTrayShell.h"
 #include "shell/tray/FakeTrayWindow.h"
 #include "support/ScriptedDialogs.h"
 

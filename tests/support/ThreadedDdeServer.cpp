@@ -1,4 +1,4 @@
-#include "ThreadedDdeServer.h"
+#include "support/ThreadedDdeServer.h"
 
 #include <QMetaObject>
 
