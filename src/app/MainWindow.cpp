@@ -24,8 +24,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 {
     setWindowTitle(QStringLiteral("quorvn32 - Quorvane"));
     setWindowIcon(QIcon(QPixmap::fromImage(App_Icon_Image(64))));
-    // The design size of 7410 by 6780 twips, at 15 twips a pixel.
-    resize(494, 452);
+    // Wide enough for the twelve tabs side by side.
+    resize(860, 640);
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
