@@ -14,7 +14,7 @@ QString sectionOf(const QString& line)
     const QString trimmed = Trim_Blanks(line);
     return trimmed.size() >= 2 ? trimmed.mid(1, trimmed.size() - 2) : QString();
 }
-}  // namespace
+} // namespace
 
 IniEditor::IniEditor(IniControl& ini, Dialogs& dialogs, EventPass& events,
                      std::function<void(const QString&)> showReceive)
@@ -26,8 +26,8 @@ IniEditor::IniEditor(IniControl& ini, Dialogs& dialogs, EventPass& events,
 void IniEditor::setFiles(const QString& folder)
 {
     INISel.clear();
-    for (const char* name : {"/Quorvane.INI", "/RADIO.INI", "/TNC.INI", "/DTMF.INI", "/Users.INI", "/Log.INI",
-                             "/Error.INI"})
+    for (const char* name :
+         {"/Quorvane.INI", "/RADIO.INI", "/TNC.INI", "/DTMF.INI", "/Users.INI", "/Log.INI", "/Error.INI"})
         INISel.addItem(folder + QLatin1String(name));
     INISel.setListIndex(0);
 }
@@ -48,8 +48,15 @@ void IniEditor::Load_INI_View(const QString& path)
     }
     INILst.setItems(file.lines);
     INILst.setListIndex(INILst.listCount() - 1);
-    if (file.truncated)
-        showReceive_(QStringLiteral("SYS:Only the first %1 lines of %2 are shown").arg(file.lines.size()).arg(path));
+    // Said once per file, not at every reload (each tab change reloads).
+    if (!file.truncated) {
+        if (truncatedNoticed_ == path)
+            truncatedNoticed_.clear();
+    } else if (truncatedNoticed_ != path) {
+        truncatedNoticed_ = path;
+        showReceive_(
+            QStringLiteral("SYS:Only the first %1 lines of %2 are shown").arg(file.lines.size()).arg(path));
+    }
 }
 
 void IniEditor::INIEditmnu_Click()
@@ -85,7 +92,8 @@ void IniEditor::INIEditmnu_Click()
         return;
     }
 
-    const std::optional<QString> answer = dialogs_.inputBox(QStringLiteral("Enter New Value"), section, value);
+    const std::optional<QString> answer =
+        dialogs_.inputBox(QStringLiteral("Enter New Value"), section, value);
     if (!answer)
         return;
     // The file whose section was found; a handler nested in the box cannot redirect it.

@@ -16,7 +16,8 @@ class IniControl;
 // entry line through the INI component, addressed with the full path in INISel.
 // - Lines are split at CR LF, lone CR and lone LF and shown untrimmed; a missing file
 //   gives an empty list. At most MaxLines lines (from at most MaxBytes bytes) are
-//   shown; a longer file gets one "SYS:" notice saying so.
+//   shown; a longer file gets one "SYS:" notice saying so (again only after it has
+//   been shown whole, or after another file was shown in part).
 // - Lines that cannot be edited do nothing: no selection, a section line (first
 //   character "["), a line without "=" (empty lines, comments), a line with an empty
 //   key. A value the store refuses to write is reported with a "SYS:" notice.
@@ -30,7 +31,8 @@ public:
 
     // None of the arguments is owned; the references must outlive the editor.
     // showReceive: the receive list's Show_Receive.
-    IniEditor(IniControl& ini, Dialogs& dialogs, EventPass& events, std::function<void(const QString&)> showReceive);
+    IniEditor(IniControl& ini, Dialogs& dialogs, EventPass& events,
+              std::function<void(const QString&)> showReceive);
     IniEditor(const IniEditor&) = delete;
     IniEditor& operator=(const IniEditor&) = delete;
 
@@ -48,4 +50,5 @@ private:
     Dialogs& dialogs_;
     EventPass& events_;
     std::function<void(const QString&)> showReceive_;
+    QString truncatedNoticed_; // the file whose shortened list was last announced
 };

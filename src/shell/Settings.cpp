@@ -18,7 +18,7 @@ QString withoutLineBreaks(QString text)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }
-}  // namespace
+} // namespace
 
 Settings::Settings(QString folder, IniControl& ini, const Clock& clock)
     : folder_(std::move(folder)), ini_(ini), clock_(clock)
@@ -32,14 +32,16 @@ void Settings::address(const QString& file, const QString& section, const QStrin
     ini_.setIniKey(key);
 }
 
-QString Settings::Read_INI(const QString& file, const QString& section, const QString& key, const QString& def)
+QString Settings::Read_INI(const QString& file, const QString& section, const QString& key,
+                           const QString& def)
 {
     address(file, section, key);
     const QString value = ini_.IniValue();
     return value.isEmpty() ? def : value;
 }
 
-void Settings::Write_INI(const QString& file, const QString& section, const QString& key, const QString& value)
+void Settings::Write_INI(const QString& file, const QString& section, const QString& key,
+                         const QString& value)
 {
     address(file, section, key);
     if (ini_.setIniValue(value) || loggingRefusal_)

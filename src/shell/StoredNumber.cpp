@@ -12,9 +12,10 @@ bool isDigit(QChar c)
 
 bool isLeadingBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n');
 }
-}  // namespace
+} // namespace
 
 std::optional<qint16> Stored_Number(const QString& text)
 {
@@ -61,7 +62,7 @@ std::optional<qint16> Stored_Number(const QString& text)
     }
     if (error != std::errc() || !std::isfinite(value))
         return std::nullopt;
-    const double rounded = std::nearbyint(value);  // the default mode rounds a half to even
+    const double rounded = std::nearbyint(value); // the default mode rounds a half to even
     if (rounded < -32768.0 || rounded > 32767.0)
         return std::nullopt;
     return qint16(rounded);

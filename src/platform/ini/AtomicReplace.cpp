@@ -44,7 +44,7 @@ void syncFolder(const QByteArray& folder)
     ::fsync(fd);
     ::close(fd);
 }
-}  // namespace
+} // namespace
 
 QString AtomicReplace::write(const QString& path, const QByteArray& bytes)
 {

@@ -16,7 +16,7 @@ FileIdentity fromStat(const struct stat& st)
     id.mode = st.st_mode;
     return id;
 }
-}  // namespace
+} // namespace
 
 bool FileIdentity::ofDescriptor(int fd, FileIdentity& identity)
 {

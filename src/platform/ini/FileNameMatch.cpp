@@ -26,8 +26,8 @@ QString FileNameMatch::resolve(const QString& fullPath)
     const QString name = nameOf(fullPath);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return fullPath;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folderOf(fullPath)).constData()),
-                                                 &::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        ::opendir(QFile::encodeName(folderOf(fullPath)).constData()), &::closedir);
     if (!dir)
         return fullPath;
     QString best;

@@ -14,6 +14,6 @@ public:
     // the same one: the first in code-point order, so all callers meet one file.
     static QString resolve(const QString& fullPath);
 
-    static QString folderOf(const QString& fullPath);  // "." for a bare name
+    static QString folderOf(const QString& fullPath); // "." for a bare name
     static QString nameOf(const QString& fullPath);
 };

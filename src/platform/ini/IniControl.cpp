@@ -26,7 +26,7 @@ bool isFolder(const QString& path)
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-}  // namespace
+} // namespace
 
 IniControl::IniControl(QObject* parent) : QObject(parent) {}
 
@@ -34,8 +34,9 @@ IniControl::~IniControl() = default;
 
 bool IniControl::refuse(const QString& why)
 {
-    writeError_ = QStringLiteral("Not stored in ") + FileNameMatch::nameOf(file_) + QStringLiteral(", section ") +
-                  shown(section_) + QStringLiteral(", key ") + shown(key_) + QStringLiteral(": ") + why;
+    writeError_ = QStringLiteral("Not stored in ") + FileNameMatch::nameOf(file_) +
+                  QStringLiteral(", section ") + shown(section_) + QStringLiteral(", key ") + shown(key_) +
+                  QStringLiteral(": ") + why;
     Q_EMIT writeRefused(writeError_);
     return false;
 }
@@ -59,7 +60,7 @@ bool IniControl::setIniValue(const QString& value)
         return refuse(FileNameMatch::nameOf(path) + QStringLiteral(" is read-only"));
 
     if (!loaded.file->setValue(section_, key_, value))
-        return true;  // already stored as it is
+        return true; // already stored as it is
     const QByteArray bytes = loaded.file->serialize();
     if (bytes.size() > ProfileText::MaxFileBytes) {
         cache_.forget(path);

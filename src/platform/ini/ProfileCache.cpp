@@ -39,12 +39,13 @@ public:
 private:
     int fd_;
 };
-}  // namespace
+} // namespace
 
 ProfileCache::Read ProfileCache::readFile(const QString& path)
 {
     Read result;
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO in the file's place cannot hang the open.
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0 || !FileIdentity::ofDescriptor(fd.get(), result.identity)) {
         result.error = systemError(path, errno);
         return result;
@@ -89,7 +90,7 @@ ProfileCache::Read ProfileCache::readFile(const QString& path)
 
 bool ProfileCache::isRacy(const FileIdentity& identity)
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     return nowNs - identity.modifiedNs < RacyWindowNs;

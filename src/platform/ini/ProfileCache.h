@@ -21,12 +21,12 @@
 class ProfileCache {
 public:
     static constexpr std::size_t MaxFiles = 16;
-    static constexpr qint64 RacyWindowNs = 2'000'000'000;  // covers 1 s and 2 s time stamps
+    static constexpr qint64 RacyWindowNs = 2'000'000'000; // covers 1 s and 2 s time stamps
 
     struct Loaded {
-        ProfileFile* file = nullptr;  // owned by the cache; valid until its next call
+        ProfileFile* file = nullptr; // owned by the cache; valid until its next call
         bool exists = false;
-        QString error;                // set (and file null) when the file cannot be read
+        QString error; // set (and file null) when the file cannot be read
     };
 
     ProfileCache() = default;
@@ -52,7 +52,7 @@ private:
     struct Read {
         QByteArray bytes;
         FileIdentity identity;
-        bool steady = false;  // unchanged while it was read
+        bool steady = false; // unchanged while it was read
         QString error;
     };
 

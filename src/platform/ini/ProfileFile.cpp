@@ -15,7 +15,7 @@ std::optional<QString> sectionName(const QString& line)
         return std::nullopt;
     return ProfileText::trimmed(QStringView(line).mid(1, close - 1));
 }
-}  // namespace
+} // namespace
 
 QString ProfileFile::fold(QStringView name)
 {
@@ -160,7 +160,7 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
 
     const int at = s.lastContent + 1;
     if (at > 0 && s.lines[std::size_t(at - 1)].eol.isEmpty())
-        s.lines[std::size_t(at - 1)].eol = CrLf;  // the file's last line had no line end
+        s.lines[std::size_t(at - 1)].eol = CrLf; // the file's last line had no line end
     s.lines.insert(s.lines.begin() + at, Line{keyText.toUtf8() + '=' + valueBytes, CrLf});
     // Entries all stand at or before lastContent, so no index of the section moves.
     s.keys.insert(foldedKey, at);

@@ -26,7 +26,7 @@
 // accepted.
 class ProfileFile {
 public:
-    ProfileFile() = default;  // the empty (or missing) file
+    ProfileFile() = default; // the empty (or missing) file
 
     static ProfileFile parse(const QByteArray& bytes);
     QByteArray serialize() const;
@@ -47,9 +47,9 @@ private:
         QByteArray eol;
     };
     struct Section {
-        std::vector<Line> lines;   // the section line first, except in the leading block
-        QHash<QString, int> keys;  // folded key -> index in lines of its first entry
-        int lastContent = -1;      // index of the last non-blank line, -1 when none
+        std::vector<Line> lines;  // the section line first, except in the leading block
+        QHash<QString, int> keys; // folded key -> index in lines of its first entry
+        int lastContent = -1;     // index of the last non-blank line, -1 when none
     };
 
     static QString fold(QStringView name);
@@ -59,6 +59,6 @@ private:
     int findLine(const Section& section, QStringView key) const;
     void endLastLine();
 
-    std::vector<Section> sections_{Section{}};  // [0] is the block above the first section
+    std::vector<Section> sections_{Section{}}; // [0] is the block above the first section
     QHash<QString, int> sectionIndex_{{QString(), 0}};
 };

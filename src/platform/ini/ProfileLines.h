@@ -13,8 +13,8 @@ public:
     struct Result {
         Status status = Status::Missing;
         QStringList lines;
-        bool truncated = false;  // the file holds more than was read
-        QString error;           // why it could not be read (Failed)
+        bool truncated = false; // the file holds more than was read
+        QString error;          // why it could not be read (Failed)
     };
 
     ProfileLines() = delete;

@@ -7,7 +7,7 @@ bool hasLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
-}  // namespace
+} // namespace
 
 QString ProfileRules::check(const QString& section, const QString& key, const QString& value)
 {

@@ -42,7 +42,8 @@ QString ProfileText::decode(QByteArrayView line)
 
 bool ProfileText::isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') ||
+           c == QLatin1Char('\f');
 }
 
 QString ProfileText::trimmed(QStringView text)
