@@ -33,11 +33,7 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
 {
     asked_.push_back({Asked::Kind::Input, prompt, title, proposed, Buttons::OkCancel});
     runWhileOpen();
-    if (inputs_.empty())
-        return std::nullopt;
-    auto a = inputs_.front();
-    inputs_.pop_front();
-    return a;
+    return take(inputs_);
 }
 
 std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString& folder,
@@ -45,9 +41,16 @@ std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const
 {
     asked_.push_back({Asked::Kind::File, title, {}, folder, Buttons::OkCancel});
     runWhileOpen();
-    if (files_.empty())
+    return take(files_);
+}
+
+std::optional<QString> ScriptedDialogs::take(std::deque<Scripted>& queue)
+{
+    if (queue.empty())
         return std::nullopt;
-    auto a = files_.front();
-    files_.pop_front();
-    return a;
+    const Scripted next = queue.front();
+    queue.pop_front();
+    if (!next.given)
+        return std::nullopt;
+    return next.text;
 }

@@ -24,8 +24,8 @@ public:
     };
 
     void answerMessage(Answer answer) { messages_.push_back(answer); }
-    void answerInput(std::optional<QString> answer) { inputs_.push_back(std::move(answer)); }
-    void answerFile(std::optional<QString> answer) { files_.push_back(std::move(answer)); }
+    void answerInput(std::optional<QString> answer) { inputs_.push_back(Scripted(answer)); }
+    void answerFile(std::optional<QString> answer) { files_.push_back(Scripted(answer)); }
     // Runs inside the next dialog, while it is "open" (for handlers that nest).
     void whileOpen(std::function<void()> step) { whileOpen_ = std::move(step); }
 
@@ -39,11 +39,19 @@ public:
                                         const QString& filter) override;
 
 private:
+    // An answer, or a cancel (given = false).
+    struct Scripted {
+        explicit Scripted(const std::optional<QString>& answer)
+            : given(answer.has_value()), text(answer.value_or(QString())) {}
+        bool given;
+        QString text;
+    };
+    static std::optional<QString> take(std::deque<Scripted>& queue);
     void runWhileOpen();
 
     std::deque<Answer> messages_;
-    std::deque<std::optional<QString>> inputs_;
-    std::deque<std::optional<QString>> files_;
+    std::deque<Scripted> inputs_;
+    std::deque<Scripted> files_;
     std::function<void()> whileOpen_;
     std::vector<Asked> asked_;
 };
