@@ -115,9 +115,19 @@ void combo(QComboBox* widget, ComboBox& combo)
             widget->setEditText(combo.text());
         }
     };
+    // The program choosing a line moves the widget's choice too, so that the
+    // operator's next step through the list starts from the line shown.
+    auto select = [widget, &combo] {
+        if (widget->currentIndex() != combo.listIndex()) {
+            const QSignalBlocker quiet(widget);
+            widget->setCurrentIndex(combo.listIndex());
+            widget->setEditText(combo.text());
+        }
+    };
     fill();
     QObject::connect(&combo, &ComboBox::itemsChanged, widget, fill);
     QObject::connect(&combo, &ComboBox::changed, widget, show);
+    QObject::connect(&combo, &ComboBox::clicked, widget, select);
     QObject::connect(widget, &QComboBox::activated, &combo, [&combo](int index) { combo.setListIndex(index); });
     QObject::connect(widget->lineEdit(), &QLineEdit::textEdited, &combo,
                      [&combo](const QString& t) { combo.setText(t); });

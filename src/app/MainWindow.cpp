@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -112,8 +113,14 @@ void MainWindow::buildMenus()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Closed while it stands in the tray (the session ending, a signal), the window
+    // is hidden already, and a hidden window's closing does not end the event loop.
+    // The program ends with its window all the same.
+    const bool inTray = isHidden() && station_.tray.Tray_Icon_Shown > 0;
     station_.Unload();
     event->accept();
+    if (inTray)
+        QCoreApplication::quit();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -75,10 +75,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
             std::fflush(stderr);
         };
-    const SignalCloser closer([&window] { window.close(); });
+    // A signal closes the window the ordinary way. During start-up the window is not
+    // shown yet and a question may be open: the unload steps run and the program ends.
+    bool started = false;
+    const SignalCloser closer([&] {
+        if (started) {
+            window.close();
+            return;
+        }
+        station.Unload();
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
 
     if (!station.Load())
         return 1;
+    started = true;
     window.show();
     return QApplication::exec();
 }
