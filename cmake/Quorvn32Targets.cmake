@@ -38,7 +38,8 @@ function(quorvn32_test name)
         QUORVN32_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QUORVN32_BINARY_DIR="${PROJECT_BINARY_DIR}")
     quorvn32_options(${name})
-    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    # One value per property: a list value would break the property pairs apart.
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_LOCK)
         list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
     endif()

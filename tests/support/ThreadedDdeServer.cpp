@@ -1,36 +1,10 @@
 #include "support/ThreadedDdeServer.h"
 
-#include <QMetaObject>
-
-ThreadedDdeServer::ThreadedDdeServer(QString socketDir)
+ThreadedDdeServer::ThreadedDdeServer(const QString& socketDir)
+    : server_(socketDir, QStringLiteral("InternetPhone"),
+              [this](const QString& topic, const QString&) { return answer(topic); }),
+      listening_(server_.startListening())
 {
-    thread_.start();
-    auto* context = new QObject;
-    context->moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        context,
-        [this, socketDir, context] {
-            server_ = std::make_unique<DdeServer>(socketDir, QStringLiteral("InternetPhone"),
-                                                  [this](const QString& t, const QString& i) { return answer(t, i); });
-            listening_ = server_->listen();
-            delete context;
-        },
-        Qt::BlockingQueuedConnection);
-}
-
-ThreadedDdeServer::~ThreadedDdeServer()
-{
-    auto* context = new QObject;
-    context->moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        context,
-        [this, context] {
-            server_.reset();
-            delete context;
-        },
-        Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
 }
 
 void ThreadedDdeServer::reply(const QString& topic, DdeReply reply)
@@ -41,14 +15,15 @@ void ThreadedDdeServer::reply(const QString& topic, DdeReply reply)
 
 QStringList ThreadedDdeServer::requests() const
 {
-    QMutexLocker lock(&mutex_);
-    return requests_;
+    QStringList all;
+    for (const auto& r : server_.requests())
+        all << r.topic + QLatin1Char('|') + r.item;
+    return all;
 }
 
-DdeReply ThreadedDdeServer::answer(const QString& topic, const QString& item)
+DdeReply ThreadedDdeServer::answer(const QString& topic)
 {
     QMutexLocker lock(&mutex_);
-    requests_ << topic + QLatin1Char('|') + item;
     const auto it = replies_.find(topic);
     return it != replies_.end() ? it->second : DdeReply::accept();
 }

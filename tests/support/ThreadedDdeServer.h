@@ -1,35 +1,29 @@
 #pragma once
 
-#include "platform/dde/DdeServer.h"
+#include "support/ServerThread.h"
 
 #include <QMutex>
 #include <QStringList>
-#include <QThread>
 
 #include <map>
-#include <memory>
 
-// A stand-in for Internet Phone inside the test: a DDE server on its own thread,
-// since the station's requests block the thread that makes them. Replies are
-// scripted per topic; every request is recorded as "topic|item".
+// Internet Phone inside a test: a DDE server for "InternetPhone" on its own thread
+// (the station's requests block the thread that makes them), with replies scripted
+// per topic (default: OK with an empty reply).
 class ThreadedDdeServer {
 public:
-    explicit ThreadedDdeServer(QString socketDir);
-    ~ThreadedDdeServer();
-    ThreadedDdeServer(const ThreadedDdeServer&) = delete;
-    ThreadedDdeServer& operator=(const ThreadedDdeServer&) = delete;
+    explicit ThreadedDdeServer(const QString& socketDir);
 
     bool listening() const { return listening_; }
     void reply(const QString& topic, DdeReply reply);
+    // Every request so far, as "topic|item".
     QStringList requests() const;
 
 private:
-    DdeReply answer(const QString& topic, const QString& item);
+    DdeReply answer(const QString& topic);
 
-    QThread thread_;
-    std::unique_ptr<DdeServer> server_;
-    bool listening_ = false;
     mutable QMutex mutex_;
     std::map<QString, DdeReply> replies_;
-    QStringList requests_;
+    ServerThread server_;
+    bool listening_;
 };

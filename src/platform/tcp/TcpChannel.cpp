@@ -182,3 +182,18 @@ void TcpChannel::retire(std::unique_ptr<QTcpSocket> socket, QObject* owner)
     }
     socket->abort();
 }
+
+QString TcpChannel::trySend(TcpChannel* channel, const QString& text)
+{
+    if (!channel)
+        return QStringLiteral("not connected");
+    switch (channel->send(text)) {
+    case SendResult::Queued:
+        return QString();
+    case SendResult::WouldBlock:
+        return QStringLiteral("would block");
+    case SendResult::NotConnected:
+        break;
+    }
+    return QStringLiteral("not connected");
+}

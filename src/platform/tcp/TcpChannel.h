@@ -49,6 +49,9 @@ public:
     // Queues text (Latin-1) for sending. A send that would take the queue beyond SendQueueLimit
     // is refused (WouldBlock) unless the queue is empty; readyToSend follows once it has drained.
     SendResult send(const QString& text);
+    // Sends through channel (none: not connected); the reason it failed, or the empty
+    // text when the text was queued.
+    static QString trySend(TcpChannel* channel, const QString& text);
 
     QString eol() const { return QString::fromLatin1(splitter_.eol()); }
     void setEol(const QString& eol) { splitter_.setEol(eol.toLatin1()); }

@@ -151,18 +151,8 @@ bool TcpDaemon::setDataToSend(int id, const QString& text)
 {
     if (!winsockLoaded_)
         return fail(QStringLiteral("the socket layer is not loaded"));
-    TcpChannel* c = channel(id);
-    if (!c)
-        return fail(QStringLiteral("not connected"));
-    switch (c->send(text)) {
-    case TcpChannel::SendResult::Queued:
-        return true;
-    case TcpChannel::SendResult::WouldBlock:
-        return fail(QStringLiteral("would block"));
-    case TcpChannel::SendResult::NotConnected:
-        break;
-    }
-    return fail(QStringLiteral("not connected"));
+    const QString failure = TcpChannel::trySend(channel(id), text);
+    return failure.isEmpty() || fail(failure);
 }
 
 void TcpDaemon::acceptPending()

@@ -235,17 +235,8 @@ bool TcpPort::setDataToSend(const QString& text)
 {
     if (!winsockLoaded_)
         return fail(QStringLiteral("the socket layer is not loaded"));
-    if (!channel_)
-        return fail(QStringLiteral("not connected"));
-    switch (channel_->send(text)) {
-    case TcpChannel::SendResult::Queued:
-        return true;
-    case TcpChannel::SendResult::WouldBlock:
-        return fail(QStringLiteral("would block"));
-    case TcpChannel::SendResult::NotConnected:
-        break;
-    }
-    return fail(QStringLiteral("not connected"));
+    const QString failure = TcpChannel::trySend(channel_.get(), text);
+    return failure.isEmpty() || fail(failure);
 }
 
 bool TcpPort::fail(const QString& why)

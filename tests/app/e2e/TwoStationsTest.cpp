@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // True when this machine lets the test bind the link ports on both addresses.
@@ -73,8 +75,12 @@ struct TwoStations : ::testing::Test {
     void SetUp() override
     {
         QString why;
-        if (!canBindLinkPorts(why))
+        if (!canBindLinkPorts(why)) {
+            // CI runs as root: there the ports must be free, and a skip would hide a fault.
+            if (qEnvironmentVariable("CI") == QLatin1String("true") && ::geteuid() == 0)
+                FAIL() << why.toStdString();
             GTEST_SKIP() << why.toStdString();
+        }
         a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
         b = std::make_unique<Node>(root.file(QStringLiteral("b")), QStringLiteral("127.0.0.2"));
         writeCallSign(a->folder(), "AA1AA");

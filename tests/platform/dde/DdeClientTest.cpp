@@ -1,5 +1,6 @@
 #include "RawAnswerServer.h"
-#include "ServerThread.h"
+#include "support/ServerThread.h"
+#include "support/StationRequest.h"
 
 #include "platform/dde/DdeClient.h"
 #include "support/TempFolder.h"
@@ -24,23 +25,6 @@ DdeReply phoneAnswers(const QString& topic, const QString& item)
     return DdeReply::refuse(QStringLiteral("unknown topic"));
 }
 
-// One request as the station makes it: mode none, topic, item, mode manual, request, then the
-// conversation closed with the short timeout and the timeout set back to 5 s.
-std::optional<QString> stationRequest(DdeClient& client, const QString& command,
-                                      const QString& item = QString(), int tenths = 500)
-{
-    client.setLinkTimeout(tenths);
-    client.setLinkMode(Mode::None);
-    client.setLinkTopic(QStringLiteral("InternetPhone|") + command);
-    client.setLinkItem(item);
-    std::optional<QString> reply;
-    if (client.setLinkMode(Mode::Manual))
-        reply = client.linkRequest();
-    client.setLinkTimeout(1);
-    client.setLinkMode(Mode::None);
-    client.setLinkTimeout(50);
-    return reply;
-}
 
 class DdeClientTest : public ::testing::Test {
 protected:

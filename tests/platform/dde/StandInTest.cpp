@@ -1,6 +1,7 @@
 #include "StandInProcess.h"
 
 #include "platform/dde/DdeClient.h"
+#include "support/StationRequest.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -17,20 +18,9 @@ class StandInTest : public ::testing::Test {
 protected:
     QString socketPath() const { return folder.file(QStringLiteral("InternetPhone")); }
 
-    // One request as the station makes it.
     std::optional<QString> request(const QString& command, const QString& item = QString())
     {
-        client.setLinkTimeout(500);
-        client.setLinkMode(Mode::None);
-        client.setLinkTopic(QStringLiteral("InternetPhone|") + command);
-        client.setLinkItem(item);
-        std::optional<QString> reply;
-        if (client.setLinkMode(Mode::Manual))
-            reply = client.linkRequest();
-        client.setLinkTimeout(1);
-        client.setLinkMode(Mode::None);
-        client.setLinkTimeout(50);
-        return reply;
+        return stationRequest(client, command, item);
     }
 
     TempFolder folder;

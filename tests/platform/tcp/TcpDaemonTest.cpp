@@ -1,5 +1,6 @@
 #include "RawSocket.h"
-#include "WaitFor.h"
+#include "platform/core/QtEventPass.h"
+#include "support/WaitFor.h"
 
 #include "platform/tcp/TcpDaemon.h"
 #include "platform/tcp/TcpStatus.h"

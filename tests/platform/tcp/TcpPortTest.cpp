@@ -1,6 +1,7 @@
 #include "RawListener.h"
 #include "RawSocket.h"
-#include "WaitFor.h"
+#include "platform/core/QtEventPass.h"
+#include "support/WaitFor.h"
 
 #include "platform/tcp/TcpDaemon.h"
 #include "platform/tcp/TcpPort.h"
@@ -106,7 +107,11 @@ TEST_F(TcpPortTest, callsFromItsLocalPortWhichIsFreeAgainRightAfterTheCall)
     ASSERT_TRUE(port.setRemotePort(next.serverPort()));
     ASSERT_TRUE(port.setConnected(true));
     ASSERT_TRUE(waitForEvent("Connected", 2));
-    EXPECT_EQ(events.back(), "Connected 0") << lastDescription.toStdString();
+    // ReadyToSend may follow within the same wait; the second connect's own event counts.
+    const auto second = std::find_if(events.rbegin(), events.rend(),
+                                     [](const std::string& e) { return e.rfind("Connected", 0) == 0; });
+    ASSERT_NE(second, events.rend());
+    EXPECT_EQ(*second, "Connected 0") << lastDescription.toStdString();
     auto nextPeer = acceptFrom(next);
     ASSERT_TRUE(nextPeer);
     EXPECT_EQ(nextPeer->peerPort(), local);

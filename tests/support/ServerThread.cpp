@@ -1,4 +1,4 @@
-#include "ServerThread.h"
+#include "support/ServerThread.h"
 
 #include "platform/dde/DdeServer.h"
 
