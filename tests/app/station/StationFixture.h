@@ -74,6 +74,14 @@ struct StationFixture : ::testing::Test {
         folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=" + callSign + "\r\n");
     }
 
+    // The five lines of the start-up banner.
+    static QStringList banner()
+    {
+        const QString stars = QStringLiteral("SYS:") + QString(61, QLatin1Char('*'));
+        return {stars, QStringLiteral("SYS:Quorvane - Quorvane (32-Bit for Win95)"),
+                QStringLiteral("SYS:Quorvane - Version:5.0.84"), stars, stars};
+    }
+
     QStringList rcv() const { return station->receive.Rcv.items(); }
     QByteArray log() const { return folder.read(QStringLiteral("Log.INI")); }
 };

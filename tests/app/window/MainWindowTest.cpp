@@ -16,9 +16,7 @@ namespace {
 
 using MainWindowView = WindowFixture;
 
-const QString Stars = QStringLiteral("SYS:") + QString(61, QLatin1Char('*'));
-const QStringList Banner = {Stars, QStringLiteral("SYS:Quorvane - Quorvane (32-Bit for Win95)"),
-                            QStringLiteral("SYS:Quorvane - Version:5.0.84"), Stars, Stars};
+const QStringList Banner = StationFixture::banner();
 
 QStringList labelTexts(const QWidget* page)
 {
