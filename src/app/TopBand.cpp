@@ -19,7 +19,11 @@ QGroupBox* frame(const QString& title, TextBox& callSign, TextBox& address, bool
     ip->setObjectName(remote ? QStringLiteral("IpAddr0") : QStringLiteral("IpAddr1"));
     ip->setReadOnly(true);
     // The remote call sign comes from the link; the operator types only the local one.
+    // Read-only boxes take the focus only when clicked (to copy from them).
     cs->setReadOnly(remote);
+    ip->setFocusPolicy(Qt::ClickFocus);
+    if (remote)
+        cs->setFocusPolicy(Qt::ClickFocus);
     Bind::text(cs, callSign);
     Bind::text(ip, address);
     form->addRow(QStringLiteral("CallSign:"), cs);
