@@ -91,8 +91,21 @@ void list(QListWidget* widget, ListBox& list)
         if (list.listIndex() >= 0)
             widget->scrollToItem(widget->item(list.listIndex()));
     };
+    // One line added or removed touches one row of the widget (the receive list takes
+    // a line, and drops its oldest, for every line the station shows).
+    auto inserted = [widget, &list](int index) {
+        const QSignalBlocker quiet(widget);
+        widget->insertItem(index, list.item(index));
+    };
+    auto removed = [widget, &list](int index) {
+        const QSignalBlocker quiet(widget);
+        delete widget->takeItem(index);
+        widget->setCurrentRow(list.listIndex());
+    };
     fill();
     QObject::connect(&list, &ListBox::itemsChanged, widget, fill);
+    QObject::connect(&list, &ListBox::itemInserted, widget, inserted);
+    QObject::connect(&list, &ListBox::itemRemoved, widget, removed);
     QObject::connect(&list, &ListBox::clicked, widget, select);
     QObject::connect(widget, &QListWidget::currentRowChanged, &list, [&list](int row) { list.setListIndex(row); });
     enabled(widget, list);

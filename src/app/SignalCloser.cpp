@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 namespace {
-// The write end of the self-pipe; a signal handler can reach nothing else.
+// The write end of the self-pipe. A signal handler can reach no object, so this one
+// descriptor is file-wide; one SignalCloser exists per program.
 volatile int signalPipeWrite = -1;
 
 void onSignal(int)
@@ -46,7 +47,11 @@ SignalCloser::~SignalCloser()
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         std::signal(sig, SIG_DFL);
     if (notifier_) {
-        ::close(int(notifier_->socket()));
+        // The notifier goes before the descriptor it watches.
+        const int readEnd = int(notifier_->socket());
+        delete notifier_;
+        notifier_ = nullptr;
+        ::close(readEnd);
         ::close(signalPipeWrite);
         signalPipeWrite = -1;
     }

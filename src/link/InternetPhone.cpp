@@ -117,11 +117,16 @@ void InternetPhone::CurrentIP_Change()
         return;
     }
     // The caller side's Connected event, with any status, clears the flag. The wait
-    // also ends when the caller's address is cleared meanwhile (Reset, caller gone):
-    // that closes the connect without an event, and the wait would otherwise never end.
+    // also ends when the caller's address changes meanwhile ("&Reset", caller gone):
+    // the connect to the old address is cancelled, which raises no event.
     const QString started = boxes_.CurrentIP.text();
     while (state_.Connect_Pending) {
-        if (link_.IPP.isConnected() || boxes_.CurrentIP.text() != started) {
+        if (link_.IPP.isConnected()) {
+            state_.Connect_Pending = false;
+            break;
+        }
+        if (boxes_.CurrentIP.text() != started) {
+            link_.IPP.setConnected(false);
             state_.Connect_Pending = false;
             break;
         }

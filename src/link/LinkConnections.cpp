@@ -48,9 +48,10 @@ bool LinkConnections::Open_Listener()
     IPD.setLocalAddress(ports_.address);
     IPD.setLocalPort(ports_.listen);
     IPD.setWinsockLoaded(true);
+    listenerNotice_.clear();
     if (IPD.setListening(true))
         return true;
-    Say(QStringLiteral("SYS:Link listener not open on port %1: %2").arg(ports_.listen).arg(IPD.lastError()));
+    listenerNotice_ = QStringLiteral("SYS:Link listener not open on port %1: %2").arg(ports_.listen).arg(IPD.lastError());
     return false;
 }
 

@@ -50,8 +50,9 @@ public:
     const Ports& ports() const { return ports_; }
 
     // Start-up: the listener on its port. When the port cannot be bound the station
-    // says so in the receive list and goes on without the listener (false).
+    // goes on without the listener: false, and Listener_Notice() says why.
     bool Open_Listener();
+    const QString& Listener_Notice() const { return listenerNotice_; }
     // Start-up: the caller side prepared on its local port.
     void Prepare_Caller();
 
@@ -76,4 +77,5 @@ private:
     StatusBar& status_;
     const OptionGroup& sndTab_;
     Ports ports_;
+    QString listenerNotice_;
 };

@@ -3,18 +3,10 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/EventPass.h"
 #include "platform/ini/IniControl.h"
+#include "platform/ini/ProfileFile.h"
 #include "platform/ini/ProfileLines.h"
 #include "shell/Blanks.h"
 
-namespace {
-// The section a section line opens: the line without blanks at either end, without its
-// first and its last character ("[Mode]  " is "Mode"); a lone "[" opens "".
-QString sectionOf(const QString& line)
-{
-    const QString trimmed = Trim_Blanks(line);
-    return trimmed.size() >= 2 ? trimmed.mid(1, trimmed.size() - 2) : QString();
-}
-} // namespace
 
 IniEditor::IniEditor(IniControl& ini, Dialogs& dialogs, EventPass& events,
                      std::function<void(const QString&)> showReceive)
@@ -83,8 +75,10 @@ void IniEditor::INIEditmnu_Click()
             const QString& line = file.lines.at(i);
             if (i == index)
                 found = line == chosen;
-            else if (line.startsWith(QLatin1Char('[')))
-                section = sectionOf(line);
+            else if (const auto name = ProfileFile::sectionName(line))
+                // The section the store sees: "[Mode]  " is "Mode"; a line such as "[abc"
+                // opens none, so the edit goes where the store would look for the key.
+                section = *name;
         }
     }
     if (!found) {

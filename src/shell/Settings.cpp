@@ -65,13 +65,18 @@ QString Settings::Log_Key(const QDateTime& at)
 void Settings::Log_Entry(const QString& file, const QString& section, const QString& value)
 {
     const QString base = Log_Key(clock_.now());
-    QString key = base;
-    for (int n = 2;; ++n) {
+    // A burst within one second goes on from the last suffix this log used, rather
+    // than probing the file from " #2" again for every entry.
+    LastKey& last = lastKeys_[file];
+    int n = last.base == base ? last.suffix + 1 : 1;
+    QString key = n == 1 ? base : base + QStringLiteral(" #") + QString::number(n);
+    for (;;) {
         address(file, section, key);
         if (!ini_.IniKeyExists())
             break;
-        key = base + QStringLiteral(" #") + QString::number(n);
+        key = base + QStringLiteral(" #") + QString::number(++n);
     }
+    last = {base, n};
     Write_INI(file, section, key, withoutLineBreaks(value));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class Clock;
@@ -47,6 +48,12 @@ private:
     void address(const QString& file, const QString& section, const QString& key);
     void Log_Entry(const QString& file, const QString& section, const QString& value);
 
+    // Per log file: the key of its last entry's second, and the suffix it took (1: none).
+    struct LastKey {
+        QString base;
+        int suffix = 0;
+    };
+    QHash<QString, LastKey> lastKeys_;
     QString folder_;
     IniControl& ini_;
     const Clock& clock_;

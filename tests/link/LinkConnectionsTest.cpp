@@ -190,8 +190,7 @@ TEST_F(Link, listenerThatCannotBindSaysSoAndTheStationGoesOn)
     ports.listen = squatter.serverPort();
     LinkConnections second(boxes, state, receive, status, SndTab, ports);
     EXPECT_FALSE(second.Open_Listener());
-    ASSERT_GE(receive.Rcv.listCount(), 1);
-    EXPECT_TRUE(receive.Rcv.items().last().startsWith(
+    EXPECT_TRUE(second.Listener_Notice().startsWith(
         QStringLiteral("SYS:Link listener not open on port %1").arg(ports.listen)));
 }
 

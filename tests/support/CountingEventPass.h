@@ -8,15 +8,16 @@
 
 // Counts the passes of a wait. Each pass still runs the Qt events that are pending
 // (without waiting for more), so sockets and queued signals keep moving; a test may
-// also hook a step of its own into every pass.
+// also hook a step of its own into every pass, which runs before the pending events
+// (as a handler that was first in the queue would).
 class CountingEventPass final : public EventPass {
 public:
     void pass() override
     {
         ++count_;
-        QCoreApplication::processEvents();
         if (onPass_)
             onPass_(count_);
+        QCoreApplication::processEvents();
     }
 
     long count() const { return count_; }

@@ -69,10 +69,10 @@ DdeReply PhoneStandIn::answer(const QString& topic, const QString& item)
         return DdeReply::accept(caller_.isEmpty() ? QString() : caller_ + QStringLiteral(",stand-in"));
     if (topic == QLatin1String("Connect")) {
         // Answering a call that is already up changes nothing; the station does so again
-        // after a reset of its link.
-        if (caller_.isEmpty())
-            return DdeReply::refuse(QStringLiteral("no waiting call"));
-        answered_ = true;
+        // after a reset of its link. With no call waiting (the caller hung up just
+        // before) there is nothing to answer: a refusal would end the station.
+        if (!caller_.isEmpty())
+            answered_ = true;
         return DdeReply::accept();
     }
     if (topic == QLatin1String("Disconnect")) {

@@ -70,6 +70,11 @@ bool Station::Load()
     boxes.CallSign[0].setText(QString());
     StatusBar1.Panels[1].setCaption(QStringLiteral("WAITING..."));
     Startup_Banner();
+    // Said after the banner, which empties the list, and kept in the error log.
+    if (!link.Listener_Notice().isEmpty()) {
+        receive.Show_Receive(link.Listener_Notice());
+        settings.Log_Error(link.Listener_Notice().mid(4), QStringLiteral("Open_Listener"));
+    }
 
     if (boxes.CallSign[1].text().toUpper().contains(QLatin1String("UNKNOWN"))) {
         const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"),

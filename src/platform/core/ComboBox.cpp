@@ -17,7 +17,9 @@ bool ComboBox::setListIndex(int index)
 {
     if (index < -1 || index >= int(items_.size()))
         return false;
-    if (index == index_)
+    // Choosing the line already chosen is no change, unless the operator has typed
+    // another text since: then the choice takes the line again.
+    if (index == index_ && (index < 0 || text() == items_.at(index)))
         return true;
     index_ = index;
     if (index >= 0)

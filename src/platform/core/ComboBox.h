@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A drop-down combo box: a text the operator may type, and a list to choose from.
-// Choosing a line puts it into the text (changed()) and runs clicked().
+// Choosing a line puts it into the text (changed()) and runs clicked(), also when
+// the line was chosen before but another text has been typed since.
 class ComboBox : public TextBox {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 void ListBox::addItem(const QString& text)
 {
     items_.append(text);
-    Q_EMIT itemsChanged();
+    Q_EMIT itemInserted(listCount() - 1);
 }
 
 void ListBox::removeItem(int index)
@@ -15,7 +15,7 @@ void ListBox::removeItem(int index)
         index_ = -1;
     else if (index < index_)
         --index_;
-    Q_EMIT itemsChanged();
+    Q_EMIT itemRemoved(index);
 }
 
 void ListBox::clear()

@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // A list of text lines with at most one selected. listIndex() is -1 when nothing is
-// selected. clicked() runs when the selection moves to another line; itemsChanged()
-// tells views that the lines changed.
+// selected. clicked() runs when the selection moves to another line. Views follow
+// the lines through itemInserted() and itemRemoved() (one line) and itemsChanged()
+// (all lines replaced).
 class ListBox : public Control {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
 
 Q_SIGNALS:
     void clicked();
+    void itemInserted(int index);
+    void itemRemoved(int index);
     void itemsChanged();
 
 private:

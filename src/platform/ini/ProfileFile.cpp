@@ -4,9 +4,9 @@
 
 namespace {
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
+} // namespace
 
-// The section name of a section line, or nothing for any other line.
-std::optional<QString> sectionName(const QString& line)
+std::optional<QString> ProfileFile::sectionName(const QString& line)
 {
     if (!line.startsWith(QLatin1Char('[')))
         return std::nullopt;
@@ -15,7 +15,6 @@ std::optional<QString> sectionName(const QString& line)
         return std::nullopt;
     return ProfileText::trimmed(QStringView(line).mid(1, close - 1));
 }
-} // namespace
 
 QString ProfileFile::fold(QStringView name)
 {

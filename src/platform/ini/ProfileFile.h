@@ -12,7 +12,8 @@
 // - A section line is a line whose first character is "[" and that holds a "]" after
 //   it; its name is the text between the "[" and the last "]", blanks dropped at both
 //   ends ("[Mode]  " and "[ Mode ]" are both "Mode"). A line with blanks before its
-//   "[" is not a section line (the line-by-line editors rely on the same rule).
+//   "[" is not a section line. The INI editor finds sections by sectionName(), so an
+//   edit goes to the section the store sees.
 // - Every other non-blank line is an entry: key = the text before the first "=",
 //   value = the text after it, both without blanks at either end; a line without "="
 //   is a key with an empty value. Entries above the first section line belong to the
@@ -29,6 +30,8 @@ public:
     ProfileFile() = default; // the empty (or missing) file
 
     static ProfileFile parse(const QByteArray& bytes);
+    // The section a line opens, or nothing when it is not a section line.
+    static std::optional<QString> sectionName(const QString& line);
     QByteArray serialize() const;
 
     // The value without blanks at either end; nothing when the section or key is missing.

@@ -91,10 +91,9 @@ TEST_F(Phone, pollIsSkippedWhileAConnectIsPending)
     EXPECT_TRUE(station->boxes.CurrentIP.text().isEmpty());
 }
 
-TEST_F(Phone, resetDuringTheConnectWaitEndsTheWait)
+TEST_F(Phone, resetDuringTheConnectWaitEndsTheWaitAndTheConnect)
 {
-    // Nothing accepts on this port, and the reset comes before the connect completes.
-    callerPeer.close();
+    // "&Reset" comes inside the wait, before the connect has completed.
     events.onPass([this](long n) {
         if (n == 1)
             station->link.ResetBn.click();
@@ -103,6 +102,16 @@ TEST_F(Phone, resetDuringTheConnectWaitEndsTheWait)
     EXPECT_FALSE(station->state.Connect_Pending);
     EXPECT_TRUE(station->boxes.CurrentIP.text().isEmpty());
     EXPECT_TRUE(rcv().contains(QStringLiteral("SYS:[No Active Caller]")));
+
+    // The connect to the old caller was cancelled: no link comes up behind the reset.
+    settle();
+    EXPECT_FALSE(station->link.IPP.isConnected());
+    EXPECT_FALSE(rcv().contains(QStringLiteral("SND:CALLSIGN:W1AW")));
+    if (callerPeer.hasPendingConnections()) {
+        std::unique_ptr<QTcpSocket> peer(callerPeer.nextPendingConnection());
+        EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_TRUE(peer->readAll().isEmpty());
+    }
 }
 
 TEST_F(Phone, internetPhoneGoneDuringAPollEndsTheProgramOnce)

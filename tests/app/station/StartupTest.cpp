@@ -106,6 +106,27 @@ TEST_F(Startup, clearShowsTheBannerAgainAndRestoresTheSwitches)
     EXPECT_TRUE(folder.read(QStringLiteral("Quorvane.INI")).contains("Attended= 1"));
 }
 
+TEST_F(Startup, aListenerThatCannotOpenIsReportedAfterTheBanner)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    Station::Options options;
+    options.folder = folder.path();
+    options.ports.listen = squatter.serverPort();
+    options.ports.caller = 0;
+    options.ports.address = QStringLiteral("127.0.0.1");
+    options.startTimers = false;
+    station = std::make_unique<Station>(
+        StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+    storeCallSign("W1AW");
+    ASSERT_TRUE(station->Load()) << "the station goes on without its listener";
+    ASSERT_EQ(rcv().size(), 6);
+    EXPECT_EQ(rcv().mid(0, 5), Banner);
+    const QString notice = QStringLiteral("SYS:Link listener not open on port %1").arg(squatter.serverPort());
+    EXPECT_TRUE(rcv().at(5).startsWith(notice)) << rcv().at(5).toStdString();
+    EXPECT_TRUE(folder.read(QStringLiteral("Error.INI")).contains("Module:Open_Listener"));
+}
+
 TEST_F(Startup, callSignQuestionCancelKeepsAndEmptyAnswerStores)
 {
     storeCallSign("W1AW");

@@ -113,6 +113,15 @@ TEST(Controls, comboChoiceFillsTheText)
     EXPECT_EQ(order, (QStringList{QStringLiteral("changed:/x/RADIO.INI"), QStringLiteral("clicked:/x/RADIO.INI"),
                                   QStringLiteral("changed:typed")}));
     EXPECT_FALSE(combo.setListIndex(2));
+
+    // Choosing the line already chosen, after typing another text, takes the line again.
+    order.clear();
+    combo.setListIndex(1);
+    EXPECT_EQ(combo.text(), QStringLiteral("/x/RADIO.INI"));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("changed:/x/RADIO.INI"), QStringLiteral("clicked:/x/RADIO.INI")}));
+    order.clear();
+    combo.setListIndex(1);
+    EXPECT_TRUE(order.isEmpty()) << "the same line, with its text, is no change";
 }
 
 }  // namespace

@@ -73,7 +73,6 @@ TEST_F(StandInTest, refusals_andEndOfInput_leaveItServing)
         const char* reason;
     };
     const Case cases[] = {
-        {QStringLiteral("Connect"), QString(), "no waiting call"},
         {QStringLiteral("JoinTopic"), QStringLiteral("OTHER_TOPIC"), "unknown item"},
         {QStringLiteral("Dial"), QString(), "unknown topic"},
     };
@@ -84,14 +83,16 @@ TEST_F(StandInTest, refusals_andEndOfInput_leaveItServing)
                   QStringLiteral("\"InternetPhone\" refused the request: ") + QLatin1String(c.reason));
     }
     EXPECT_EQ(request(QStringLiteral("GetIP")), QString());
+    // Answering with no call waiting (the caller hung up just before) is no failure.
+    EXPECT_EQ(request(QStringLiteral("Connect")), QString());
 
     ASSERT_TRUE(phone.waitForOutputLines(5));
     const QStringList expected = {
         QStringLiteral("ready ") + socketPath(),
-        QStringLiteral("Connect -> ERR no waiting call"),
         QStringLiteral("JoinTopic OTHER_TOPIC -> ERR unknown item"),
         QStringLiteral("Dial -> ERR unknown topic"),
         QStringLiteral("GetIP -> OK"),
+        QStringLiteral("Connect -> OK"),
     };
     EXPECT_EQ(phone.outputLines(), expected);
     EXPECT_EQ(phone.process().state(), QProcess::Running);

@@ -159,6 +159,9 @@ const EditCase editCases[] = {
      "[CallSign]\r\nQRZ URL=http://h/?a=c\r\n"},
     {"spacedKeyFindsItsEntry", "[A]\r\n  k = 1\r\n", 1, "A", "2", "[A]\r\nk=2\r\n"},
     {"loneCrFile", "[A]\rk=1\rm=2\r", 1, "A", "3", "[A]\rk=3\r\nm=2\r"},
+    // Lines the store does not take for section lines open no section in the editor either.
+    {"bracketWithoutCloseOpensNoSection", "[A]\r\n[abc\r\nk=1\r\n", 2, "A", "2", "[A]\r\n[abc\r\nk=2\r\n"},
+    {"tabAfterCloseStillNamesTheSection", "[Mode]\t\r\nx=1\r\n", 1, "Mode", "2", "[Mode]\t\r\nx=2\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditLine, ::testing::ValuesIn(editCases),
