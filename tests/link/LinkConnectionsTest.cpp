@@ -21,16 +21,13 @@ TEST_F(Link, callerSideConnectsFromItsLocalPort)
 {
     QTcpServer caller;
     ASSERT_TRUE(caller.listen(QHostAddress::LocalHost, 0));
-    LinkConnections::Ports ports = link->ports();
-    ports.remote = caller.serverPort();
-    link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
-    link->Prepare_Caller();
+    callTo(caller);
 
     state.Connect_Pending = true;
     ASSERT_TRUE(link->Connect_Caller(QStringLiteral("127.0.0.1")));
     ASSERT_TRUE(waitFor([&] { return caller.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(caller.nextPendingConnection());
-    EXPECT_EQ(peer->peerPort(), ports.caller);
+    EXPECT_EQ(peer->peerPort(), link->ports().caller);
 
     QByteArray buffer;
     EXPECT_EQ(readLines(*peer, 2, buffer).value(1), QStringLiteral("CALLSIGN:k5Abc"));
@@ -54,15 +51,10 @@ TEST_F(Link, withBothSidesUpLinesGoOutOnTheCallerSideOnly)
 {
     QTcpServer caller;
     ASSERT_TRUE(caller.listen(QHostAddress::LocalHost, 0));
-    LinkConnections::Ports ports = link->ports();
-    ports.remote = caller.serverPort();
-    link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
-    ASSERT_TRUE(link->Open_Listener());
-    link->Prepare_Caller();
+    callTo(caller, true);
 
-    auto listenerPeer = connectPeer();
     QByteArray fromListener;
-    readLines(*listenerPeer, 2, fromListener);
+    auto listenerPeer = linkedPeer(fromListener);
     link->Connect_Caller(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(waitFor([&] { return caller.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> callerPeer(caller.nextPendingConnection());
@@ -78,9 +70,8 @@ TEST_F(Link, withBothSidesUpLinesGoOutOnTheCallerSideOnly)
 
 TEST_F(Link, onlyConnectionOneIsServedAndTheNumberIsReused)
 {
-    auto first = connectPeer();
     QByteArray buffer;
-    readLines(*first, 2, buffer);
+    auto first = linkedPeer(buffer);
     auto second = connectPeer();
     ASSERT_TRUE(waitFor([&] { return link->IPD.isConnected(2); }));
 
@@ -104,9 +95,8 @@ TEST_F(Link, onlyConnectionOneIsServedAndTheNumberIsReused)
 
 TEST_F(Link, receivedLinesAreTrimmedUpperCasedAndBackdoorDropped)
 {
-    auto peer = connectPeer();
     QByteArray buffer;
-    readLines(*peer, 2, buffer);
+    auto peer = linkedPeer(buffer);
     peer->write("  chat:Hello there  \n\r"
                 "info:x backDoor:open\n\r"
                 "\n\r"
@@ -121,9 +111,8 @@ TEST_F(Link, receivedLinesAreTrimmedUpperCasedAndBackdoorDropped)
 TEST_F(Link, peerCloseResetsTheLink)
 {
     boxes.CurrentIP.setText(QStringLiteral("127.0.0.1"));
-    auto peer = connectPeer();
     QByteArray buffer;
-    readLines(*peer, 2, buffer);
+    auto peer = linkedPeer(buffer);
     boxes.CallSign[0].setText(QStringLiteral("W1AW"));
     status.Panels[1].setCaption(QStringLiteral("CONNECTED TO:W1AW"));
 
@@ -137,9 +126,8 @@ TEST_F(Link, peerCloseResetsTheLink)
 
 TEST_F(Link, resetClosesAnOpenConnectionWithItsNotice)
 {
-    auto peer = connectPeer();
     QByteArray buffer;
-    readLines(*peer, 2, buffer);
+    auto peer = linkedPeer(buffer);
     link->ResetBn.click();
     EXPECT_TRUE(shown(QStringLiteral("SYS:Disconnecting IPD Port")));
     EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
@@ -155,9 +143,8 @@ TEST_F(Link, withNothingConnectedALineIsOnlyEchoedAndLaterReplaced)
     EXPECT_TRUE(shown(QStringLiteral("SND:CHAT:anyone")));
     EXPECT_EQ(link->Resend_Message, QStringLiteral("CHAT:anyone"));
 
-    auto peer = connectPeer();
     QByteArray buffer;
-    readLines(*peer, 2, buffer);
+    auto peer = linkedPeer(buffer);
     settle();
     buffer += peer->readAll();
     EXPECT_FALSE(buffer.contains("anyone"));
@@ -165,9 +152,8 @@ TEST_F(Link, withNothingConnectedALineIsOnlyEchoedAndLaterReplaced)
 
 TEST_F(Link, packetLinesAreEchoedOnlyOnTheTextAndTncTabs)
 {
-    auto peer = connectPeer();
     QByteArray buffer;
-    readLines(*peer, 2, buffer);
+    auto peer = linkedPeer(buffer);
     struct Case {
         int tab;
         bool echoed;

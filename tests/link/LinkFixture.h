@@ -57,6 +57,27 @@ struct LinkFixture : ::testing::Test {
         return peer;
     }
 
+    // A peer on the listener that has read the two "CALLSIGN:" lines of its greeting.
+    std::unique_ptr<QTcpSocket> linkedPeer(QByteArray& buffer)
+    {
+        auto peer = connectPeer();
+        readLines(*peer, 2, buffer);
+        return peer;
+    }
+
+    // Rebuilds the link so that its caller side calls the given test listener.
+    void callTo(const QTcpServer& caller, bool withListener = false)
+    {
+        LinkConnections::Ports ports = link->ports();
+        ports.remote = caller.serverPort();
+        link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
+        link->Link_Receive = [this](const QString& line) { dispatched << line; };
+        if (withListener) {
+            ASSERT_TRUE(link->Open_Listener());
+        }
+        link->Prepare_Caller();
+    }
+
     // Reads what the peer received until it holds n link lines; returns the lines.
     static QStringList readLines(QTcpSocket& peer, int n, QByteArray& buffer)
     {
