@@ -18,11 +18,27 @@
 #include <QApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// The listener serves up to 995 connections at once; with the program's own files
+// that needs more descriptors than the usual soft limit of 1024.
+void Raise_File_Limit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    Raise_File_Limit();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -78,10 +78,11 @@ TEST_F(Link, onlyConnectionOneIsServedAndTheNumberIsReused)
     second->write("CHAT:from two\n\r");
     first->write("CHAT:from one\n\r");
     ASSERT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM ONE")); }));
-    EXPECT_FALSE(dispatched.contains(QStringLiteral("CHAT:FROM TWO")));
 
     second->disconnectFromHost();
     ASSERT_TRUE(waitFor([&] { return !link->IPD.isConnected(2); }));
+    // Connection 2 is closed, so whatever it sent has been handled by now.
+    EXPECT_FALSE(dispatched.contains(QStringLiteral("CHAT:FROM TWO")));
     EXPECT_TRUE(link->IPD.isConnected(1)) << "closing connection 2 must not reset the link";
     EXPECT_EQ(boxes.IpAddr[0].text(), QStringLiteral("127.0.0.1"));
 
@@ -106,6 +107,8 @@ TEST_F(Link, receivedLinesAreTrimmedUpperCasedAndBackdoorDropped)
     ASSERT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("LAST")); }));
     EXPECT_EQ(dispatched, (QStringList{QStringLiteral("CHAT:HELLO THERE"), QString(),
                                        QStringLiteral("RADIO\tLINE"), QStringLiteral("LAST")}));
+    for (const QString& line : receive.Rcv.items())
+        EXPECT_FALSE(line.contains(QLatin1String("BACKDOOR"), Qt::CaseInsensitive)) << line.toStdString();
 }
 
 TEST_F(Link, peerCloseResetsTheLink)

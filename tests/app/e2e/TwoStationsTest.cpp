@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -119,13 +120,31 @@ TEST_F(TwoStations, linkOnTheStationPortsWhenInternetPhoneReportsACaller)
     }
 }
 
-TEST_F(TwoStations, aSecondCopyInTheSameFolderEndsAtOnceWritingNothing)
+// One station, for what needs no peer. It runs without its listener where the link
+// ports cannot be bound.
+struct OneStation : ::testing::Test {
+    TempFolder root;
+    std::unique_ptr<Node> a;
+
+    void SetUp() override
+    {
+        a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
+        writeCallSign(a->folder(), "AA1AA");
+        ASSERT_TRUE(a->startStandin());
+        a->startStation();
+        // The station has finished its start-up.
+        ASSERT_TRUE(waitFor([&] { return log().contains("System Startup"); }));
+    }
+
+    QByteArray log() const
+    {
+        QFile file(a->folder() + QStringLiteral("/Log.INI"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(OneStation, aSecondCopyInTheSameFolderEndsAtOnceWritingNothing)
 {
-    // The first copy has finished its start-up.
-    ASSERT_TRUE(waitFor([&] {
-        QFile log(a->folder() + QStringLiteral("/Log.INI"));
-        return log.open(QIODevice::ReadOnly) && log.readAll().contains("System Startup");
-    }));
     const auto before = snapshot(a->folder());
     QProcess second;
     a->startStation(second);
@@ -136,5 +155,29 @@ TEST_F(TwoStations, aSecondCopyInTheSameFolderEndsAtOnceWritingNothing)
     EXPECT_EQ(snapshot(a->folder()), before);
     EXPECT_EQ(a->station.state(), QProcess::Running);
 }
+
+// The desktop session or the service manager ending the program closes the window
+// the ordinary way: the unload steps run.
+struct EndedBySignal : OneStation, ::testing::WithParamInterface<int> {};
+
+TEST_P(EndedBySignal, logsShutdownAfterStartup)
+{
+    ASSERT_EQ(::kill(pid_t(a->station.processId()), GetParam()), 0);
+    ASSERT_TRUE(a->station.waitForFinished(10000));
+    EXPECT_EQ(a->station.exitStatus(), QProcess::NormalExit);
+    const QByteArray entries = log();
+    const qsizetype startup = entries.indexOf("=Action:System Startup");
+    const qsizetype shutdown = entries.indexOf("=Action:System Shutdown");
+    ASSERT_GE(startup, 0);
+    EXPECT_GT(shutdown, startup);
+    EXPECT_EQ(entries.count("System Shutdown"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });
 
 }  // namespace

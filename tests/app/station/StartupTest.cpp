@@ -9,7 +9,20 @@ const QStringList Banner = StationFixture::banner();
 TEST_F(Startup, firstStartAsksForTheCallSignShowsTheBannerAndLogs)
 {
     dialogs.answerInput(QStringLiteral("K5abc"));
+    // While the question is open: the banner is shown and the listener open, but
+    // Internet Phone has not been asked yet and nothing is logged.
+    QStringList atQuestion;
+    bool listening = false;
+    QStringList requestsAtQuestion;
+    dialogs.whileOpen([&] {
+        atQuestion = rcv();
+        listening = station->link.IPD.listening();
+        requestsAtQuestion = iphone->requests();
+    });
     ASSERT_TRUE(station->Load());
+    EXPECT_EQ(atQuestion, Banner);
+    EXPECT_TRUE(listening);
+    EXPECT_TRUE(requestsAtQuestion.isEmpty());
 
     ASSERT_EQ(dialogs.asked().size(), 1u);
     const auto& asked = dialogs.asked().front();
@@ -141,6 +154,32 @@ TEST_F(Startup, callSignQuestionCancelKeepsAndEmptyAnswerStores)
     EXPECT_TRUE(station->boxes.CallSign[1].text().isEmpty());
     EXPECT_EQ(dialogs.asked().back().proposed, QStringLiteral("W1AW"));
     EXPECT_TRUE(folder.read(QStringLiteral("Quorvane.INI")).contains("CallSign=\r\n"));
+}
+
+TEST_F(Startup, theWindowsTimersPollEveryTwoAndAHalfSecondsAndJoinEveryMinute)
+{
+    Station::Options options;
+    options.folder = folder.path();
+    options.ports.listen = 0;
+    options.ports.caller = 0;
+    options.ports.address = QStringLiteral("127.0.0.1");
+    station = std::make_unique<Station>(
+        StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+    storeCallSign("W1AW");
+    ASSERT_TRUE(station->Load());
+    EXPECT_TRUE(station->iphone.GetIP.isActive());
+    EXPECT_EQ(station->iphone.GetIP.interval(), 2500);
+    EXPECT_TRUE(station->iphone.JoinTimer.isActive());
+    EXPECT_EQ(station->iphone.JoinTimer.interval(), 60000);
+
+    QMetaObject::invokeMethod(&station->iphone.JoinTimer, "timeout");
+    QMetaObject::invokeMethod(&station->iphone.GetIP, "timeout");
+    EXPECT_EQ(iphone->requests(), (QStringList{QStringLiteral("JoinTopic|HAM_RADIO_Quorvane"),
+                                              QStringLiteral("JoinTopic|HAM_RADIO_Quorvane"),
+                                              QStringLiteral("GetIP|")}));
+    station->Unload();
+    EXPECT_FALSE(station->iphone.GetIP.isActive());
+    EXPECT_FALSE(station->iphone.JoinTimer.isActive());
 }
 
 TEST_F(Startup, onlyTheFirstActivationChecksTheTray)

@@ -1,5 +1,6 @@
 #include "platform/core/CheckBox.h"
 #include "platform/core/ComboBox.h"
+#include "platform/core/Label.h"
 #include "platform/core/ListBox.h"
 #include "platform/core/OptionGroup.h"
 #include "platform/core/Slider.h"
@@ -48,6 +49,24 @@ TEST(Controls, handlersRunOnlyOnRealChange)
     EXPECT_FALSE(group.setIndex(4));
     EXPECT_EQ(group.index(), 3);
     EXPECT_EQ(*g, 1);
+
+    Label label;
+    int* l = countSignal(label, &Label::changed);
+    label.setCaption(QString());
+    label.setCaption(QStringLiteral("WAITING..."));
+    label.setCaption(QStringLiteral("WAITING..."));
+    EXPECT_EQ(*l, 1);
+
+    int* e = countSignal(text, &Control::enabledChanged);
+    int* v = countSignal(text, &Control::visibleChanged);
+    text.setEnabled(true);
+    text.setEnabled(false);
+    text.setEnabled(false);
+    text.setVisible(true);
+    text.setVisible(false);
+    EXPECT_EQ(*e, 1);
+    EXPECT_EQ(*v, 1);
+    EXPECT_FALSE(text.enabled());
 
     Slider slider(1, 10);
     int* s = countSignal(slider, &Slider::changed);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -162,6 +164,15 @@ TEST_F(TcpDaemonTest, eachNewConnectionTakesTheLowestFreeNumber)
 
 TEST_F(TcpDaemonTest, refusesConnectionsBeyondTheLimit)
 {
+    // Both ends of every connection live in this process: about 2,000 descriptors.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 2100) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < 2100)
+        GTEST_SKIP() << "needs 2100 open files, the hard limit is " << files.rlim_max;
     std::vector<RawSocket> peers;
     peers.reserve(TcpDaemon::MaxConnections);
     // In batches that the listen backlog holds, so no connect has to wait for a retry.

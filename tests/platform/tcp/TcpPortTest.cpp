@@ -177,6 +177,8 @@ TEST_F(TcpPortTest, connectThatHangsTimesOutAndACancelledOneStaysSilent)
     EXPECT_EQ(events, (std::vector<std::string>{"Connected " + std::to_string(toInt(TcpStatus::TimedOut))}));
     EXPECT_EQ(lastDescription, QStringLiteral("timed out"));
     EXPECT_FALSE(port.isConnected());
+    settle(400);
+    EXPECT_EQ(events.size(), 1u) << "the cancelled connect reported late";
 }
 
 TEST_F(TcpPortTest, peerCloseDeliversTheRestBeforeDisconnected)
