@@ -54,23 +54,32 @@ TEST_F(Startup, firstStartAsksForTheCallSignShowsTheBannerAndLogs)
     EXPECT_EQ(ended, 0);
 }
 
-TEST_F(Startup, aStoredCallSignHoldingUnknownInAnyCaseIsAskedAgain)
+struct StoredCallSign {
+    const char* name;
+    QByteArray stored;
+    bool asked;
+};
+
+struct StoredCallSignAtStartup : StationFixture, ::testing::WithParamInterface<StoredCallSign> {};
+
+TEST_P(StoredCallSignAtStartup, holdingUnknownInAnyCaseIsAskedAgain)
 {
-    struct Case {
-        QByteArray stored;
-        bool asked;
-    };
-    for (const Case& c : {Case{"unknown", true}, Case{"W1unKnowNx", true}, Case{"W1AW", false}}) {
-        SetUp();
-        storeCallSign(c.stored);
-        dialogs.answerInput(QStringLiteral("N0CALL"));
-        const size_t before = dialogs.asked().size();
-        ASSERT_TRUE(station->Load());
-        EXPECT_EQ(dialogs.asked().size() - before, c.asked ? 1u : 0u) << c.stored.constData();
-        EXPECT_EQ(station->boxes.CallSign[1].text(),
-                  c.asked ? QStringLiteral("N0CALL") : QString::fromLatin1(c.stored));
+    const StoredCallSign& c = GetParam();
+    storeCallSign(c.stored);
+    dialogs.answerInput(QStringLiteral("N0CALL"));
+    ASSERT_TRUE(station->Load());
+    ASSERT_EQ(dialogs.asked().size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+        EXPECT_EQ(dialogs.asked().front().proposed, QString::fromLatin1(c.stored));
     }
+    EXPECT_EQ(station->boxes.CallSign[1].text(), c.asked ? QStringLiteral("N0CALL") : QString::fromLatin1(c.stored));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredCallSignAtStartup,
+                         ::testing::Values(StoredCallSign{"lowerCase", "unknown", true},
+                                           StoredCallSign{"mixedCaseInside", "W1unKnowNx", true},
+                                           StoredCallSign{"ordinary", "W1AW", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, internetPhoneAbsentEndsTheProgramBeforeTheRestLoads)
 {
