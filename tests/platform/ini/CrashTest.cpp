@@ -50,12 +50,25 @@ TEST(ProfileCrash, killedWriterLeavesOldOrNewFile)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=ProfileCrashChild.writesUntilKilled")});
         ASSERT_TRUE(child.waitForStarted());
+        // Every look at the file while the writer runs finds it whole: its header, a
+        // final line end and the keys k0..k(n-1) - never a file half rewritten.
+        int looks = 0;
+        int torn = 0;
         const bool reached = waitFor(
             [&] {
-                return keysIn(folder.read(QStringLiteral("Crash.INI"))) >= killAfter ||
-                       child.state() != QProcess::Running;
+                const QByteArray bytes = folder.read(QStringLiteral("Crash.INI"));
+                const int keys = keysIn(bytes);
+                if (!bytes.isEmpty()) {
+                    ++looks;
+                    const bool whole = bytes.startsWith("[ValidUsers]\r\n") && bytes.endsWith("\r\n") &&
+                                       (keys == 0 || bytes.contains("\nk" + QByteArray::number(keys - 1) + '='));
+                    if (!whole)
+                        ++torn;
+                }
+                return keys >= killAfter || child.state() != QProcess::Running;
             },
             120000);
+        EXPECT_EQ(torn, 0) << "of " << looks << " looks";
         ASSERT_TRUE(reached);
         ASSERT_EQ(child.state(), QProcess::Running) << "the writer ended before it was killed";
         child.kill();
