@@ -48,10 +48,9 @@ bool LinkConnections::Open_Listener()
     IPD.setLocalAddress(ports_.address);
     IPD.setLocalPort(ports_.listen);
     IPD.setWinsockLoaded(true);
-    listenerNotice_.clear();
     if (IPD.setListening(true))
         return true;
-    listenerNotice_ = QStringLiteral("SYS:Link listener not open on port %1: %2").arg(ports_.listen).arg(IPD.lastError());
+    startupNotices_ << QStringLiteral("SYS:Link listener not open on port %1: %2").arg(ports_.listen).arg(IPD.lastError());
     return false;
 }
 
@@ -62,6 +61,10 @@ void LinkConnections::Prepare_Caller()
     IPP.setLocalPort(ports_.caller);
     IPP.setWinsockLoaded(true);
     IPP.setEOL(Link_EOL);
+    if (!IPP.checkLocalPort())
+        startupNotices_ << QStringLiteral("SYS:Link caller side cannot use port %1: %2")
+                               .arg(ports_.caller)
+                               .arg(IPP.lastError());
 }
 
 void LinkConnections::Send_Link_Message(const QString& text)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,11 +51,13 @@ public:
     const Ports& ports() const { return ports_; }
 
     // Start-up: the listener on its port. When the port cannot be bound the station
-    // goes on without the listener: false, and Listener_Notice() says why.
+    // goes on without the listener: false, and a start-up notice says why.
     bool Open_Listener();
-    const QString& Listener_Notice() const { return listenerNotice_; }
-    // Start-up: the caller side prepared on its local port.
+    // Start-up: the caller side prepared on its local port; a start-up notice says so
+    // when that port cannot be bound (every call would fail).
     void Prepare_Caller();
+    // "SYS:" notices of the two start-up steps, for the station to show and log.
+    const QStringList& Startup_Notices() const { return startupNotices_; }
 
     void Send_Link_Message(const QString& text);
     void Reset_Link();
@@ -77,5 +80,5 @@ private:
     StatusBar& status_;
     const OptionGroup& sndTab_;
     Ports ports_;
-    QString listenerNotice_;
+    QStringList startupNotices_;
 };

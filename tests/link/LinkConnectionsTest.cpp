@@ -179,8 +179,23 @@ TEST_F(Link, listenerThatCannotBindSaysSoAndTheStationGoesOn)
     ports.listen = squatter.serverPort();
     LinkConnections second(boxes, state, receive, status, SndTab, ports);
     EXPECT_FALSE(second.Open_Listener());
-    EXPECT_TRUE(second.Listener_Notice().startsWith(
+    ASSERT_EQ(second.Startup_Notices().size(), 1);
+    EXPECT_TRUE(second.Startup_Notices().front().startsWith(
         QStringLiteral("SYS:Link listener not open on port %1").arg(ports.listen)));
+}
+
+TEST_F(Link, aCallerPortThatCannotBeBoundIsSaidAtStartUp)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    LinkConnections::Ports ports = link->ports();
+    ports.caller = squatter.serverPort();
+    LinkConnections second(boxes, state, receive, status, SndTab, ports);
+    second.Prepare_Caller();
+    ASSERT_EQ(second.Startup_Notices().size(), 1);
+    EXPECT_TRUE(second.Startup_Notices().front().startsWith(
+        QStringLiteral("SYS:Link caller side cannot use port %1: ").arg(ports.caller)));
+    EXPECT_TRUE(link->Startup_Notices().isEmpty()) << "a free caller port says nothing";
 }
 
 }  // namespace

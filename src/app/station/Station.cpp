@@ -71,9 +71,9 @@ bool Station::Load()
     StatusBar1.Panels[1].setCaption(QStringLiteral("WAITING..."));
     Startup_Banner();
     // Said after the banner, which empties the list, and kept in the error log.
-    if (!link.Listener_Notice().isEmpty()) {
-        receive.Show_Receive(link.Listener_Notice());
-        settings.Log_Error(link.Listener_Notice().mid(4), QStringLiteral("Open_Listener"));
+    for (const QString& notice : link.Startup_Notices()) {
+        receive.Show_Receive(notice);
+        settings.Log_Error(notice.mid(4), QStringLiteral("Link"));
     }
 
     if (boxes.CallSign[1].text().toUpper().contains(QLatin1String("UNKNOWN"))) {

@@ -171,6 +171,14 @@ bool TcpPort::setConnected(bool on)
     return true;
 }
 
+bool TcpPort::checkLocalPort()
+{
+    QTcpSocket probe;
+    if (probe.bind(bindAddressFor(localAddress_, QString()), localPort_, QAbstractSocket::ReuseAddressHint))
+        return true;
+    return fail(probe.errorString());
+}
+
 void TcpPort::onConnectDone(quint64 attempt)
 {
     if (attempt != attempt_ || !connecting_)

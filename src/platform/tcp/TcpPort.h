@@ -40,6 +40,9 @@ public:
     bool setLocalAddress(const QString& address);
     // The bind address when set, else the machine's first non-loopback IPv4 address, else 127.0.0.1.
     QString localHost() const;
+    // Whether the local address and port can be bound now (free, and allowed to this
+    // user); false + lastError() when not. Keeps nothing bound.
+    bool checkLocalPort();
     // The local port of the connection that is up or being made, else 0.
     quint16 boundPort() const;
 

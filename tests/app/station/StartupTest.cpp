@@ -146,7 +146,7 @@ TEST_F(Startup, aListenerThatCannotOpenIsReportedAfterTheBanner)
     EXPECT_EQ(rcv().mid(0, 5), Banner);
     const QString notice = QStringLiteral("SYS:Link listener not open on port %1").arg(squatter.serverPort());
     EXPECT_TRUE(rcv().at(5).startsWith(notice)) << rcv().at(5).toStdString();
-    EXPECT_TRUE(folder.read(QStringLiteral("Error.INI")).contains("Module:Open_Listener"));
+    EXPECT_TRUE(folder.read(QStringLiteral("Error.INI")).contains("Module:Link"));
 }
 
 TEST_F(Startup, callSignQuestionCancelKeepsAndEmptyAnswerStores)
