@@ -2,8 +2,6 @@
 
 #include "platform/core/Dialogs.h"
 #include "platform/desktop/TextViewer.h"
-#include "shell/Blanks.h"
-#include "shell/StoredNumber.h"
 #include "shell/Version.h"
 
 #include <QSaveFile>
