@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/Bind.h"
 #include "app/FilesTab.h"
+#include "app/TextTab.h"
 #include "app/TopBand.h"
 #include "app/station/Station.h"
 
@@ -69,6 +70,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
 QWidget* MainWindow::tabPage(int index)
 {
+    if (index == 0)
+        return new TextTab(station_.textTab);
     if (index == 5)
         return new FilesTab(station_.editor);
     if (index == 11)

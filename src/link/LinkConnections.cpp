@@ -27,6 +27,10 @@ LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveL
     connect(&IPP, &TcpPort::DataIn, this, [this](const QString& text, bool) { Receive_Line(text); });
     // Errors reported by event are ignored; a failed connect shows as IPP's Connected status.
 
+    // Every change of the remote call sign ends the admission of the peer before any
+    // other handler of the box runs (this one is connected first).
+    connect(&boxes_.CallSign[0], &TextBox::changed, this, [this] { state_.Caller_Admitted = false; });
+
     connect(&ResetBn, &Button::clicked, this, [this] {
         Reset_Link();
         boxes_.CurrentIP.setText(QString());

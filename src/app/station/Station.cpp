@@ -22,6 +22,8 @@ Station::Station(StationPlatform platform, Options options)
       tray({platform.tray, platform.os, platform.clipboard, platform.dialogs}, *this, boxes.CallSign[0],
            options.icon),
       editor(INI, platform.dialogs, platform.events, [this](const QString& text) { receive.Show_Receive(text); }),
+      protocol(boxes, state, receive, link, switches.Attended, platform.dialogs),
+      textTab(link, protocol.devices),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -30,14 +32,7 @@ Station::Station(StationPlatform platform, Options options)
     // The window opens with the "About" tab in front.
     SndTab.setIndex(11);
     link.Startup_Banner = [this] { Startup_Banner(); };
-    // Until the line protocol's dispatcher is wired in: the call sign goes to its box,
-    // every other line is shown.
-    link.Link_Receive = [this](const QString& line) {
-        if (line.startsWith(QLatin1String("CALLSIGN:")))
-            boxes.CallSign[0].setText(line.mid(9));
-        else
-            receive.Show_Receive(QStringLiteral("RCV:") + line);
-    };
+    link.Link_Receive = [this](const QString& line) { protocol.Link_Receive(line); };
     iphone.Program_End = [this] { Program_End(); };
     iphone.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
 

@@ -5,6 +5,8 @@
 #include "link/InternetPhone.h"
 #include "link/LinkBoxes.h"
 #include "link/LinkConnections.h"
+#include "link/LinkProtocol.h"
+#include "link/TextEntry.h"
 #include "platform/core/Button.h"
 #include "platform/core/CheckBox.h"
 #include "platform/core/Label.h"
@@ -61,6 +63,8 @@ public:
     InternetPhone iphone;
     TrayIcon tray;
     IniEditor editor;
+    LinkProtocol protocol;
+    TextEntry textTab;
 
     // What the window does for the station: close itself (which runs Unload), and
     // end the program at once after the unload steps.

@@ -1,0 +1,207 @@
+#include "ProtocolFixture.h"
+
+namespace {
+
+using Protocol = ProtocolFixture;
+
+const QString DtmfFirst = QStringLiteral("INFO:RADIO Command Received but not processed.");
+const QString DtmfSecond = QStringLiteral("INFO:Work In Progress for this function.");
+
+TEST_F(Protocol, chatTypedInLowerCaseIsShownInUpperCase)
+{
+    send("  chat:Hello there  ");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("RCV:CHAT:HELLO THERE")); }));
+}
+
+TEST_F(Protocol, dtmfLineIsShownAndAnsweredWithTwoLines)
+{
+    send("dtmf:7");
+    EXPECT_EQ(received(2), (QStringList{DtmfFirst, DtmfSecond}));
+    EXPECT_TRUE(shown(QStringLiteral("RCV:DTMF:7")));
+    EXPECT_TRUE(shown(QStringLiteral("SND:") + DtmfSecond));
+}
+
+TEST_F(Protocol, remoteCommandsActOnlyForAnAdmittedPeer)
+{
+    Attended.setValue(CheckBox::Checked);
+    struct Case {
+        QByteArray line;
+        bool admitted;
+        QStringList tnc;
+        QList<QPair<QString, int>> tones;
+    } cases[] = {
+        {"TNC:conn w1aw", true, {QStringLiteral("CONN W1AW")}, {}},
+        // Its fourth character is no colon: never the "TNC:" test.
+        {"TNCCMD:conn", true, {QString(QChar(3))}, {}},
+        {"RAD:5", true, {}, {{QStringLiteral("5"), 1550}}},
+        {"RAD:60", true, {}, {{QStringLiteral("60"), 1550}}},
+        {"TNC:conn w1aw", false, {}, {}},
+        {"TNCCMD:", false, {}, {}},
+        {"RAD:5", false, {}, {}},
+        {"MSGBOX:hello", false, {}, {}},
+        {"INPUTBOX:name?", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString() + (c.admitted ? " admitted" : " not admitted"));
+        state.Caller_Admitted = c.admitted;
+        tncTexts.clear();
+        tones.clear();
+        EXPECT_TRUE(answersTo({c.line}).isEmpty());
+        EXPECT_TRUE(shown(QStringLiteral("RCV:") + QString::fromLatin1(c.line).toUpper()));
+        EXPECT_EQ(tncTexts, c.tnc);
+        EXPECT_EQ(tones, c.tones);
+    }
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_TRUE(radioTexts.isEmpty());
+}
+
+TEST_F(Protocol, messageFromAnAdmittedPeerIsRaisedAndAnsweredAfterOk)
+{
+    state.Caller_Admitted = true;
+    Attended.setValue(CheckBox::Checked);
+    bool answeredWhileOpen = true;
+    dialogs.whileOpen([&] { answeredWhileOpen = shown(QStringLiteral("SND:INFO:Message was received.")); });
+    send("msgbox:Call me at 8");
+    EXPECT_EQ(received(1), QStringList{QStringLiteral("INFO:Message was received.")});
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("CALL ME AT 8"));
+    EXPECT_EQ(dialogs.asked()[0].buttons, Dialogs::Buttons::Ok);
+    EXPECT_FALSE(answeredWhileOpen);
+    // Nothing of the request itself is shown.
+    for (const QString& line : receive.Rcv.items())
+        EXPECT_FALSE(line.contains(QLatin1String("MSGBOX"))) << line.toStdString();
+}
+
+TEST_F(Protocol, questionIsAskedAndItsAnswerOrNothingGoesBack)
+{
+    state.Caller_Admitted = true;
+    Attended.setValue(CheckBox::Checked);
+    dialogs.answerInput(QStringLiteral("Forty two"));
+    dialogs.answerInput(std::nullopt);
+    send("inputbox:Your name?");
+    send("INPUTBOX:And now?");
+    EXPECT_EQ(received(2),
+              (QStringList{QStringLiteral("INFO:Response>Forty two"), QStringLiteral("INFO:Response>")}));
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("YOUR NAME?"));
+    EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("Remote Question:"));
+    EXPECT_EQ(dialogs.asked()[0].proposed, QString());
+    EXPECT_FALSE(shown(QStringLiteral("RCV:INPUTBOX:YOUR NAME?")));
+}
+
+TEST_F(Protocol, notAttendedAnswersAtOnceAndRaisesNothing)
+{
+    state.Caller_Admitted = true;
+    const QString notAttended = QStringLiteral("INFO:SYSTEM NOT ATTENDED.");
+    EXPECT_EQ(answersTo({"MSGBOX:hello", "INPUTBOX:name?"}), (QStringList{notAttended, notAttended}));
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_FALSE(shown(QStringLiteral("RCV:MSGBOX:HELLO")));
+}
+
+TEST_F(Protocol, linesArrivingWhileABoxIsOpenAreDispatchedNested)
+{
+    state.Caller_Admitted = true;
+    Attended.setValue(CheckBox::Checked);
+    bool chatWhileOpen = false;
+    QStringList answeredWhileOpen;
+    dialogs.whileOpen([&] {
+        send("CHAT:during the box");
+        send("DTMF:");
+        chatWhileOpen = waitFor([&] { return shown(QStringLiteral("RCV:CHAT:DURING THE BOX")); });
+        answeredWhileOpen = received(2);
+    });
+    send("MSGBOX:wait");
+    EXPECT_EQ(received(1), QStringList{QStringLiteral("INFO:Message was received.")});
+    EXPECT_TRUE(chatWhileOpen);
+    EXPECT_EQ(answeredWhileOpen, (QStringList{DtmfFirst, DtmfSecond}));
+}
+
+// Boxes that a peer raises nest; past the limit a further one is refused at once.
+class NestingDialogs final : public Dialogs {
+public:
+    std::function<void(int depth)> inside;
+    int opened = 0;
+    Answer messageBox(const QString&, Buttons, const QString&, Icon) override
+    {
+        const int depth = ++opened;
+        if (inside)
+            inside(depth);
+        return Answer::Ok;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+TEST_F(Protocol, aPeerCannotStackBoxesWithoutBound)
+{
+    NestingDialogs nesting;
+    protocol = std::make_unique<LinkProtocol>(boxes, state, receive, *link, Attended, nesting);
+    state.Caller_Admitted = true;
+    Attended.setValue(CheckBox::Checked);
+    nesting.inside = [&](int depth) {
+        send("MSGBOX:again");
+        waitFor([&] {
+            fromStation += peer->readAll();
+            return nesting.opened > depth || fromStation.contains("NOT ATTENDED");
+        });
+    };
+    send("MSGBOX:first");
+    QStringList expected{QStringLiteral("INFO:SYSTEM NOT ATTENDED.")};
+    for (int i = 0; i < LinkProtocol::MaxOpenBoxes; ++i)
+        expected << QStringLiteral("INFO:Message was received.");
+    EXPECT_EQ(received(int(expected.size())), expected);
+    EXPECT_EQ(nesting.opened, LinkProtocol::MaxOpenBoxes);
+}
+
+TEST_F(Protocol, callSignLineSetsTheRemoteBoxOncePerChange)
+{
+    int changes = 0;
+    QObject::connect(&boxes.CallSign[0], &TextBox::changed, [&] { ++changes; });
+    send("CALLSIGN: k5abc");
+    send("callsign: K5ABC");
+    ASSERT_TRUE(dispatchedCount(2));
+    EXPECT_EQ(boxes.CallSign[0].text(), QStringLiteral(" K5ABC"));
+    EXPECT_EQ(changes, 1);
+    for (const QString& line : receive.Rcv.items())
+        EXPECT_FALSE(line.startsWith(QLatin1String("RCV:"))) << line.toStdString();
+}
+
+TEST_F(Protocol, everyChangeOfTheRemoteCallSignEndsTheAdmission)
+{
+    state.Caller_Admitted = true;
+    protocol->Link_Receive(QStringLiteral("CALLSIGN:W1AW"));
+    EXPECT_FALSE(state.Caller_Admitted);
+
+    state.Caller_Admitted = true;
+    protocol->Link_Receive(QStringLiteral("CALLSIGN:W1AW"));
+    EXPECT_TRUE(state.Caller_Admitted) << "the same call sign again changes nothing";
+
+    protocol->Link_Receive(QStringLiteral("CALLSIGN:K5ABC"));
+    EXPECT_FALSE(state.Caller_Admitted);
+
+    state.Caller_Admitted = true;
+    link->Reset_Link();
+    EXPECT_FALSE(state.Caller_Admitted);
+}
+
+TEST_F(Protocol, infoAndRadioRequestLinesAreOnlyShown)
+{
+    state.Caller_Admitted = true;
+    EXPECT_TRUE(answersTo({"INFO:Message was received.", "FREQUENCY|145.500", ""}).isEmpty());
+    EXPECT_TRUE(shown(QStringLiteral("RCV:INFO:MESSAGE WAS RECEIVED.")));
+    EXPECT_TRUE(shown(QStringLiteral("RCV:FREQUENCY|145.500")));
+    EXPECT_TRUE(shown(QStringLiteral("RCV:")));
+    EXPECT_TRUE(tncTexts.isEmpty());
+    EXPECT_TRUE(radioTexts.isEmpty());
+    EXPECT_TRUE(tones.isEmpty());
+}
+
+TEST_F(Protocol, unsetDeviceHooksDoNothing)
+{
+    protocol->devices = DeviceHooks{};
+    state.Caller_Admitted = true;
+    EXPECT_TRUE(answersTo({"TNC:x", "TNCCMD:", "RAD:5"}).isEmpty());
+    EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:5")));
+}
+
+}  // namespace
