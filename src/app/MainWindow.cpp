@@ -6,6 +6,7 @@
 #include "app/FilesTab.h"
 #include "app/TextTab.h"
 #include "app/TopBand.h"
+#include "app/WaveIdTab.h"
 #include "app/station/Station.h"
 
 #include <QCheckBox>
@@ -74,6 +75,8 @@ QWidget* MainWindow::tabPage(int index)
         return new TextTab(station_.textTab);
     if (index == 5)
         return new FilesTab(station_.editor);
+    if (index == 7)
+        return new WaveIdTab(station_.ident.wave, station_.ident.cos);
     if (index == 11)
         return new AboutTab(station_.Lbl[2]);
     return new QWidget;

@@ -14,6 +14,9 @@
 #include "platform/desktop/InstanceLock.h"
 #include "platform/desktop/TextViewer.h"
 #include "platform/desktop/UnameOsVersion.h"
+#include "platform/joystick/Joystick.h"
+#include "platform/wave/AlsaWaveSink.h"
+#include "platform/wave/WavePlayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,11 +77,14 @@ int main(int argc, char** argv)
     UnameOsVersion os;
     QtClipboard clipboard;
     const TextViewer viewer;
+    Joystick joystick;
+    AlsaWaveSink sound;
+    WavePlayer wave(sound);
     Station::Options options;
     options.folder = line->folder;
     options.ports.address = line->address;
     options.icon = App_Icon_Image(64);
-    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, options);
     MainWindow window(station);
     // Internet Phone not answering: the unload steps have run, the program ends now.
     station.endProgram = [] {

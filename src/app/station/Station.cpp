@@ -24,6 +24,8 @@ Station::Station(StationPlatform platform, Options options)
       editor(INI, platform.dialogs, platform.events, [this](const QString& text) { receive.Show_Receive(text); }),
       protocol(boxes, state, receive, link, switches.Attended, platform.dialogs),
       textTab(link, protocol.devices),
+      ident(settings, receive, StatusBar1, state,
+            {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave}, options.folder),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -35,6 +37,7 @@ Station::Station(StationPlatform platform, Options options)
     link.Link_Receive = [this](const QString& line) { protocol.Link_Receive(line); };
     iphone.Program_End = [this] { Program_End(); };
     iphone.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
+    iphone.Wave_Play = [this](int index) { ident.Wave_Play(index); };
 
     connect(&mnuExit, &Button::clicked, this, &Station::Exit);
     connect(&mnuCallSign, &Button::clicked, this, &Station::CallSign_Question);
@@ -47,8 +50,10 @@ Station::~Station() = default;
 bool Station::Load()
 {
     // The window's timers tick from the moment it exists.
-    if (startTimers_)
+    if (startTimers_) {
         iphone.startTimers();
+        ident.wave.startTimer();
+    }
 
     tray.Tray_Icon_Shown = 0;
     tray.Tray_Icon_ID = 0;
@@ -82,11 +87,14 @@ bool Station::Load()
 
     Lbl[2].setCaption(QStringLiteral("Version:") + Version::text());
     state.Radio_INI_File = QStringLiteral("Radio.INI");
+    ident.wave.Wave_Load();
+    // Until the tone settings have a loader of their own, their Morse step runs here.
+    ident.morse.Morse_Defaults();
     state.Id_Minutes = 0;
     editor.setFiles(folder_);
     switches.Load_Receive_Mode();
     settings.Log_Action(QStringLiteral("System Startup"), QString());
-    StatusBar1.Panels[2].setCaption(QStringLiteral("COS Not Available"));
+    ident.cos.Load_COS();
     return true;
 }
 
@@ -122,6 +130,7 @@ void Station::Unload()
         return;
     unloaded_ = true;
     iphone.stopTimers();
+    ident.wave.stopTimer();
     settings.Log_Action(QStringLiteral("System Shutdown"), QString());
     tray.Remove_Tray_Icon();
 }

@@ -20,6 +20,7 @@
 #include "shell/StatusBar.h"
 #include "shell/TrayIcon.h"
 #include "shell/TrayWindow.h"
+#include "tones/StationIdent.h"
 
 #include <QImage>
 #include <QObject>
@@ -65,6 +66,7 @@ public:
     IniEditor editor;
     LinkProtocol protocol;
     TextEntry textTab;
+    StationIdent ident;
 
     // What the window does for the station: close itself (which runs Unload), and
     // end the program at once after the unload steps.

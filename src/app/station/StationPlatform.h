@@ -5,9 +5,11 @@ class Clock;
 class DdeClient;
 class Dialogs;
 class EventPass;
+class Joystick;
 class OsVersion;
 class TextViewer;
 class TrayShell;
+class WavePlayer;
 
 // The platform layers the station runs on; the real ones in the program, fakes or
 // test servers in the tests. The station does not own them.
@@ -20,4 +22,6 @@ struct StationPlatform {
     OsVersion& os;
     Clipboard& clipboard;
     const TextViewer& viewer;
+    Joystick& joystick;
+    WavePlayer& wave;
 };

@@ -17,8 +17,7 @@ struct Phone : StationFixture {
         options.ports.remote = callerPeer.serverPort();
         options.ports.address = QStringLiteral("127.0.0.1");
         options.startTimers = false;
-        station = std::make_unique<Station>(
-            StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+        station = std::make_unique<Station>(platform(), options);
         station->endProgram = [this] { ++ended; };
         storeCallSign("W1AW");
         ASSERT_TRUE(station->Load());

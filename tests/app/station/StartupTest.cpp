@@ -138,8 +138,7 @@ TEST_F(Startup, aListenerThatCannotOpenIsReportedAfterTheBanner)
     options.ports.caller = 0;
     options.ports.address = QStringLiteral("127.0.0.1");
     options.startTimers = false;
-    station = std::make_unique<Station>(
-        StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+    station = std::make_unique<Station>(platform(), options);
     storeCallSign("W1AW");
     ASSERT_TRUE(station->Load()) << "the station goes on without its listener";
     ASSERT_EQ(rcv().size(), 6);
@@ -172,8 +171,7 @@ TEST_F(Startup, theWindowsTimersPollEveryTwoAndAHalfSecondsAndJoinEveryMinute)
     options.ports.listen = 0;
     options.ports.caller = 0;
     options.ports.address = QStringLiteral("127.0.0.1");
-    station = std::make_unique<Station>(
-        StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+    station = std::make_unique<Station>(platform(), options);
     storeCallSign("W1AW");
     ASSERT_TRUE(station->Load());
     EXPECT_TRUE(station->iphone.GetIP.isActive());

@@ -4,9 +4,12 @@
 #include "app/station/Station.h"
 #include "platform/dde/DdeClient.h"
 #include "platform/desktop/TextViewer.h"
+#include "platform/joystick/Joystick.h"
+#include "platform/wave/WavePlayer.h"
 #include "support/FakeClipboard.h"
 #include "support/FakeOsVersion.h"
 #include "support/FakeTrayShell.h"
+#include "support/FakeWaveSink.h"
 #include "support/CountingEventPass.h"
 #include "support/FakeClock.h"
 #include "support/ScriptedDialogs.h"
@@ -34,6 +37,10 @@ struct StationFixture : ::testing::Test {
     FakeOsVersion os;
     FakeClipboard clipboard;
     TextViewer viewer{viewerEnvironment()};
+    // No joystick at this path; waves go to the recording sink.
+    Joystick joystick{folder.file(QStringLiteral("js0"))};
+    FakeWaveSink sound;
+    WavePlayer wave{sound};
     std::unique_ptr<ThreadedDdeServer> iphone = std::make_unique<ThreadedDdeServer>(ddeDir.path());
     DdeClient dde{ddeDir.path()};
     std::unique_ptr<Station> station;
@@ -49,9 +56,13 @@ struct StationFixture : ::testing::Test {
         options.ports.caller = 0;
         options.ports.address = QStringLiteral("127.0.0.1");
         options.startTimers = false;
-        station = std::make_unique<Station>(
-            StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, options);
+        station = std::make_unique<Station>(platform(), options);
         station->endProgram = [this] { ++ended; };
+    }
+
+    StationPlatform platform()
+    {
+        return StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave};
     }
 
     // The viewer is a script that records the file it was asked to show.
