@@ -3,6 +3,7 @@
 #include "app/AboutTab.h"
 #include "app/AppIcon.h"
 #include "app/Bind.h"
+#include "app/DtmfTab.h"
 #include "app/FilesTab.h"
 #include "app/TextTab.h"
 #include "app/TopBand.h"
@@ -73,6 +74,8 @@ QWidget* MainWindow::tabPage(int index)
 {
     if (index == 0)
         return new TextTab(station_.textTab);
+    if (index == 4)
+        return new DtmfTab(station_.tones);
     if (index == 5)
         return new FilesTab(station_.editor);
     if (index == 7)

@@ -26,6 +26,7 @@ Station::Station(StationPlatform platform, Options options)
       textTab(link, protocol.devices),
       ident(settings, receive, StatusBar1, state,
             {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave}, options.folder),
+      tones(settings, state, platform.events, options.midi),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -35,6 +36,11 @@ Station::Station(StationPlatform platform, Options options)
     SndTab.setIndex(11);
     link.Startup_Banner = [this] { Startup_Banner(); };
     link.Link_Receive = [this](const QString& line) { protocol.Link_Receive(line); };
+    protocol.devices.DTMF_Play = [this](const QString& text, int length) { tones.DTMF_Play(text, length); };
+    protocol.devices.DTMF_Tone_Len = [this] { return int(tones.DTMF_Tone_Len); };
+    ident.morse.DTMF_Play = [this](const QString& text, int length) { tones.DTMF_Play(text, length); };
+    ident.morse.DTMF_Available = [this] { return tones.DTMF_Avail.value() == CheckBox::Checked; };
+    tones.dtmf.Morse_Defaults = [this] { ident.morse.Morse_Defaults(); };
     iphone.Program_End = [this] { Program_End(); };
     iphone.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
     iphone.Wave_Play = [this](int index) { ident.Wave_Play(index); };
@@ -88,8 +94,7 @@ bool Station::Load()
     Lbl[2].setCaption(QStringLiteral("Version:") + Version::text());
     state.Radio_INI_File = QStringLiteral("Radio.INI");
     ident.wave.Wave_Load();
-    // Until the tone settings have a loader of their own, their Morse step runs here.
-    ident.morse.Morse_Defaults();
+    tones.Load_MIDI_Devices();
     state.Id_Minutes = 0;
     editor.setFiles(folder_);
     switches.Load_Receive_Mode();
@@ -131,6 +136,7 @@ void Station::Unload()
     unloaded_ = true;
     iphone.stopTimers();
     ident.wave.stopTimer();
+    tones.MidiOut_Close();
     settings.Log_Action(QStringLiteral("System Shutdown"), QString());
     tray.Remove_Tray_Icon();
 }

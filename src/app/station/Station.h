@@ -21,6 +21,7 @@
 #include "shell/TrayIcon.h"
 #include "shell/TrayWindow.h"
 #include "tones/StationIdent.h"
+#include "tones/Tones.h"
 
 #include <QImage>
 #include <QObject>
@@ -39,6 +40,7 @@ public:
         LinkConnections::Ports ports;   // link ports and the local address
         bool startTimers = true;        // the window's timers run from the start
         QImage icon;                    // the program's icon, for the tray
+        MidiBackend* midi = nullptr;    // the MIDI system; null for the ALSA sequencer
     };
 
     Station(StationPlatform platform, Options options);
@@ -67,6 +69,7 @@ public:
     LinkProtocol protocol;
     TextEntry textTab;
     StationIdent ident;
+    Tones tones;
 
     // What the window does for the station: close itself (which runs Unload), and
     // end the program at once after the unload steps.

@@ -12,6 +12,7 @@
 #include "support/FakeWaveSink.h"
 #include "support/CountingEventPass.h"
 #include "support/FakeClock.h"
+#include "support/FakeMidiBackend.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -25,7 +26,7 @@
 #include <memory>
 
 // One station in a fresh program folder, with a scripted Internet Phone on its own
-// thread, scripted dialogs, a fixed clock and fake desktop layers. The link binds
+// thread, scripted dialogs, a fixed clock and fake desktop and MIDI layers. The link binds
 // loopback ports the system picks; the window's timers do not run by themselves.
 struct StationFixture : ::testing::Test {
     TempFolder folder;
@@ -36,6 +37,7 @@ struct StationFixture : ::testing::Test {
     FakeTrayShell trayShell;
     FakeOsVersion os;
     FakeClipboard clipboard;
+    FakeMidiBackend midi;
     TextViewer viewer{viewerEnvironment()};
     // No joystick at this path; waves go to the recording sink.
     Joystick joystick{folder.file(QStringLiteral("js0"))};
@@ -56,6 +58,7 @@ struct StationFixture : ::testing::Test {
         options.ports.caller = 0;
         options.ports.address = QStringLiteral("127.0.0.1");
         options.startTimers = false;
+        options.midi = &midi;
         station = std::make_unique<Station>(platform(), options);
         station->endProgram = [this] { ++ended; };
     }
