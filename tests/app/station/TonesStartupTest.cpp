@@ -40,6 +40,24 @@ TEST_F(TonesStartup, restoresTheDeviceAndToneSettingsAndClosesTheDeviceAtUnload)
     EXPECT_TRUE(log().contains("System Shutdown"));
 }
 
+TEST_F(TonesStartup, theMorseIdentificationSoundsThroughTheTonesWhileAvailable)
+{
+    storeCallSign("W1AW");
+    midi.devices = {QStringLiteral("Synth A")};
+    folder.write(QStringLiteral("DTMF.INI"), "[DTMF]\r\nDevice=Synth A\r\nENABLED= 1\r\n");
+    ASSERT_TRUE(station->Load());
+    // The loader wrote the Morse defaults as its last step.
+    EXPECT_TRUE(folder.read(QStringLiteral("DTMF.INI")).contains("DI NOTE= 100"));
+    station->ident.wave.Wave_File[3].setText(QStringLiteral("ET"));
+    midi.calls.clear();
+    station->ident.Do_DTMF_Id();
+    EXPECT_EQ(midi.calls, (QStringList{"send 0 0x7f6491", "send 0 0x7f6481", "send 0 0x7f5a91", "send 0 0x7f5a81"}));
+    station->tones.DTMF_Avail.setValue(CheckBox::Unchecked);
+    midi.calls.clear();
+    station->ident.Do_DTMF_Id();
+    EXPECT_TRUE(midi.calls.isEmpty());
+}
+
 TEST_F(TonesStartup, aStationWithoutMidiDevicesStartsWithTheMapperOnlyAndLogsNothing)
 {
     storeCallSign("W1AW");
