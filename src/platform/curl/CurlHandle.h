@@ -1,0 +1,16 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+
+// Owning handles of libcurl objects.
+struct CurlEasyFree {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyFree>;
+
+struct CurlListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;

@@ -1,0 +1,208 @@
+#include "platform/smtp/SmtpClient.h"
+
+#include "platform/core/EventPass.h"
+#include "platform/curl/CurlMulti.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <cstring>
+
+namespace {
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// A header value: ASCII as it is, anything else as one RFC 2047 encoded word.
+QByteArray headerText(const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (ascii)
+        return text.toLatin1();
+    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+QByteArray angle(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.startsWith(QLatin1Char('<')) && a.endsWith(QLatin1Char('>')))
+        return a.toUtf8();
+    return '<' + a.toUtf8() + '>';
+}
+} // namespace
+
+SmtpClient::SmtpClient(EventPass& events, int timeoutMs) : events_(events), timeoutMs_(timeoutMs) {}
+
+SmtpClient::~SmtpClient()
+{
+    closeSession();
+}
+
+bool SmtpClient::fail(const QString& why)
+{
+    error_ = why;
+    return false;
+}
+
+bool SmtpClient::setWinsockLoaded(bool on)
+{
+    error_.clear();
+    if (!on)
+        closeSession();
+    loaded_ = on;
+    return true;
+}
+
+bool SmtpClient::setAction(int action)
+{
+    error_.clear();
+    if (!loaded_)
+        return fail(QStringLiteral("The socket layer is not loaded"));
+    switch (action) {
+    case Connect:
+        return connectSession();
+    case Send:
+        return sendMessage();
+    case Disconnect:
+        if (!multi_)
+            return fail(QStringLiteral("Not connected"));
+        closeSession();
+        return true;
+    default:
+        return fail(QStringLiteral("Unknown action %1").arg(action));
+    }
+}
+
+QByteArray SmtpClient::url() const
+{
+    return "smtp://" + server_.trimmed().toUtf8() + '/' + QSysInfo::machineHostName().toUtf8();
+}
+
+bool SmtpClient::connectSession()
+{
+    closeSession();
+    const QString server = server_.trimmed();
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
+    if (server.isEmpty())
+        return fail(QStringLiteral("No mail server is named"));
+    if (!hostName.match(server).hasMatch())
+        return fail(QStringLiteral("\"%1\" is not a server name or address").arg(server.left(64)));
+    const QString host = server.section(QLatin1Char(':'), 0, 0);
+    if (host == QLatin1String("0.0.0.0") || server.startsWith(QLatin1String("[::]")))
+        return fail(QStringLiteral("%1 is not the address of a mail server").arg(server));
+
+    multi_ = std::make_unique<CurlMulti>();
+    session_.reset(curl_easy_init());
+    if (!session_) {
+        multi_.reset();
+        return fail(QStringLiteral("Out of memory"));
+    }
+    CURL* easy = session_.get();
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail_);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs_));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs_));
+    const QByteArray address = url();
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    // Only the greeting and EHLO; the connection stays in the session for the send.
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    if (!run(easy)) {
+        closeSession();
+        return false;
+    }
+    return true;
+}
+
+bool SmtpClient::sendMessage()
+{
+    if (!multi_ || !session_)
+        return fail(QStringLiteral("Not connected"));
+    if (hasLineBreak(from_))
+        return fail(QStringLiteral("The sender address holds a line break"));
+    if (hasLineBreak(to_))
+        return fail(QStringLiteral("The addressee holds a line break"));
+    if (hasLineBreak(subject_))
+        return fail(QStringLiteral("The subject holds a line break"));
+    if (to_.trimmed().isEmpty())
+        return fail(QStringLiteral("No addressee"));
+
+    body_ = compose(from_, to_, subject_, text_,
+                    QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    bodySent_ = 0;
+    CURL* easy = session_.get();
+    const QByteArray from = angle(from_);
+    const CurlList rcpt(curl_slist_append(nullptr, angle(to_).constData()));
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(easy, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, rcpt.get());
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &SmtpClient::readBody);
+    curl_easy_setopt(easy, CURLOPT_READDATA, this);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(body_.size()));
+    const bool sent = run(easy);
+    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    return sent;
+}
+
+void SmtpClient::closeSession()
+{
+    if (multi_ && session_)
+        multi_->remove(session_.get());
+    // The session's connection goes with the multi handle, which says QUIT.
+    multi_.reset();
+    session_.reset();
+}
+
+bool SmtpClient::run(CURL* easy)
+{
+    detail_[0] = '\0';
+    bool finished = false;
+    CURLcode result = CURLE_OK;
+    if (!multi_->add(easy, [&](CURLcode r) {
+            result = r;
+            finished = true;
+        }))
+        return fail(QStringLiteral("Cannot start the transfer"));
+    // A handler nested in the wait may close the session (WinsockLoaded false).
+    while (!finished && multi_ && multi_->running(easy))
+        events_.pass();
+    if (!finished)
+        return fail(QStringLiteral("The session was closed"));
+    if (result != CURLE_OK)
+        return fail(CurlMulti::describe(result, detail_));
+    return true;
+}
+
+size_t SmtpClient::readBody(char* buffer, size_t size, size_t count, void* self)
+{
+    auto* smtp = static_cast<SmtpClient*>(self);
+    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), smtp->body_.size() - smtp->bodySent_);
+    std::memcpy(buffer, smtp->body_.constData() + smtp->bodySent_, std::size_t(n));
+    smtp->bodySent_ += n;
+    return std::size_t(n);
+}
+
+QByteArray SmtpClient::compose(const QString& from, const QString& to, const QString& subject, const QString& text,
+                               const QByteArray& date)
+{
+    QString body = text;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray message;
+    message += "From: " + headerText(from.trimmed()) + "\r\n";
+    message += "To: " + headerText(to.trimmed()) + "\r\n";
+    message += "Subject: " + headerText(subject) + "\r\n";
+    message += "Date: " + date + "\r\n";
+    message += "MIME-Version: 1.0\r\n";
+    message += "Content-Type: text/plain; charset=UTF-8\r\n";
+    message += "Content-Transfer-Encoding: 8bit\r\n";
+    message += "\r\n";
+    message += body.toUtf8().replace('\n', "\r\n");
+    if (!message.endsWith("\r\n"))
+        message += "\r\n";
+    return message;
+}
