@@ -5,16 +5,19 @@
 #include "platform/core/ComboBox.h"
 #include "platform/core/Label.h"
 #include "platform/core/ListBox.h"
+#include "platform/core/MousePointer.h"
 #include "platform/core/OptionGroup.h"
 #include "platform/core/Slider.h"
 #include "platform/core/TextBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -182,6 +185,33 @@ void progress(QProgressBar* widget, Slider& progress)
     QObject::connect(&progress, &Slider::changed, widget, show);
     QObject::connect(&progress, &Slider::rangeChanged, widget, show);
     enabled(widget, progress);
+}
+
+void textArea(QPlainTextEdit* edit, TextBox& box)
+{
+    auto show = [edit, &box] {
+        if (edit->toPlainText() != box.text()) {
+            const QSignalBlocker quiet(edit);
+            edit->setPlainText(box.text());
+        }
+    };
+    show();
+    QObject::connect(&box, &TextBox::changed, edit, show);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, &box, [edit, &box] { box.setText(edit->toPlainText()); });
+    enabled(edit, box);
+}
+
+void pointer(QWidget* window, MousePointer& pointer)
+{
+    auto show = [overridden = false, &pointer]() mutable {
+        const bool busy = pointer.shape() == MousePointer::Shape::Hourglass;
+        if (busy && !overridden)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (!busy && overridden)
+            QApplication::restoreOverrideCursor();
+        overridden = busy;
+    };
+    QObject::connect(&pointer, &MousePointer::changed, window, show);
 }
 
 }  // namespace Bind

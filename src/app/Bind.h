@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QProgressBar;
 class QSlider;
@@ -20,6 +21,7 @@ class ComboBox;
 class Control;
 class Label;
 class ListBox;
+class MousePointer;
 class OptionGroup;
 class Slider;
 class TextBox;
@@ -35,4 +37,8 @@ void combo(QComboBox* widget, ComboBox& combo);
 void tabs(QTabWidget* widget, OptionGroup& tab);
 void slider(QSlider* widget, Slider& slider);
 void progress(QProgressBar* widget, Slider& progress);
+// A text box of several lines.
+void textArea(QPlainTextEdit* edit, TextBox& box);
+// The pointer over the whole application follows the station's mouse pointer.
+void pointer(QWidget* window, MousePointer& pointer);
 }  // namespace Bind

@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/Bind.h"
 #include "app/DtmfTab.h"
+#include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
 #include "app/TextTab.h"
 #include "app/TopBand.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         statusBar()->addWidget(label, panel == 1 ? 3 : 2);
     }
     buildMenus();
+    Bind::pointer(this, station.pointer);
     station.closeWindow = [this] { close(); };
     station.restoreWindow = [this] {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -80,6 +82,8 @@ QWidget* MainWindow::tabPage(int index)
         return new FilesTab(station_.editor);
     if (index == 7)
         return new WaveIdTab(station_.ident.wave, station_.ident.cos);
+    if (index == 9)
+        return new FeedbackTab(station_.mailer);
     if (index == 11)
         return new AboutTab(station_.Lbl[2]);
     return new QWidget;

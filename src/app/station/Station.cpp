@@ -27,6 +27,7 @@ Station::Station(StationPlatform platform, Options options)
       ident(settings, receive, StatusBar1, state,
             {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave}, options.folder),
       tones(settings, state, platform.events, options.midi),
+      mailer(settings, receive, boxes.CallSign[1], platform.events, pointer, options.mail),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -94,6 +95,7 @@ bool Station::Load()
     Lbl[2].setCaption(QStringLiteral("Version:") + Version::text());
     state.Radio_INI_File = QStringLiteral("Radio.INI");
     ident.wave.Wave_Load();
+    mailer.Load_EMail_Fields();
     tones.Load_MIDI_Devices();
     state.Id_Minutes = 0;
     editor.setFiles(folder_);

@@ -10,9 +10,11 @@
 #include "platform/core/Button.h"
 #include "platform/core/CheckBox.h"
 #include "platform/core/Label.h"
+#include "platform/core/MousePointer.h"
 #include "platform/core/OptionGroup.h"
 #include "platform/ini/IniControl.h"
 #include "services/LookupMethod.h"
+#include "services/Mailer.h"
 #include "shell/IniEditor.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
@@ -41,6 +43,7 @@ public:
         bool startTimers = true;        // the window's timers run from the start
         QImage icon;                    // the program's icon, for the tray
         MidiBackend* midi = nullptr;    // the MIDI system; null for the ALSA sequencer
+        MailerConfig mail = MailerConfig::fromEnvironment();
     };
 
     Station(StationPlatform platform, Options options);
@@ -55,6 +58,7 @@ public:
     Button mnuCallSign{QStringLiteral("Call&Sign")};
     Button LaunchMnu{QStringLiteral("Launch to Notepad")};
     CheckBox TNC_View;
+    MousePointer pointer;
 
     IniControl INI;
     Settings settings;
@@ -70,6 +74,7 @@ public:
     TextEntry textTab;
     StationIdent ident;
     Tones tones;
+    Mailer mailer;
 
     // What the window does for the station: close itself (which runs Unload), and
     // end the program at once after the unload steps.
