@@ -52,34 +52,37 @@ void LinkProtocol::Link_Receive(const QString& line)
     static constexpr QLatin1String Dtmf("DTMF:");
     static constexpr QLatin1String Rad("RAD:");
 
-    // The tests run in this order; the first that matches decides.
-    if (line.startsWith(Tnc)) {
+    // The tests run in this order; the first that matches decides. No prefix begins
+    // another, so a test whose first letter differs from the line's is skipped
+    // (this runs for every line a peer sends).
+    const char16_t first = line.isEmpty() ? u'\0' : line.front().unicode();
+    if (first == u'T' && line.startsWith(Tnc)) {
         Show(line);
         if (state_.Caller_Admitted)
             devices.tnc(argument(line, Tnc));
-    } else if (line.startsWith(TncCmd)) {
+    } else if (first == u'T' && line.startsWith(TncCmd)) {
         Show(line);
         // Ctrl-C: the TNC turns it into its break (command mode, disconnect).
         if (state_.Caller_Admitted)
             devices.tnc(QString(QChar(3)));
-    } else if (line.startsWith(MsgBox)) {
+    } else if (first == u'M' && line.startsWith(MsgBox)) {
         if (!state_.Caller_Admitted)
             Show(line);
         else
             Message_Box(argument(line, MsgBox));
-    } else if (line.startsWith(InputBox)) {
+    } else if (first == u'I' && line.startsWith(InputBox)) {
         if (!state_.Caller_Admitted)
             Show(line);
         else
             Input_Box(argument(line, InputBox));
-    } else if (line.startsWith(CallSign)) {
+    } else if (first == u'C' && line.startsWith(CallSign)) {
         // A change of the box starts caller admission, which runs to its end here.
         boxes_.CallSign[0].setText(argument(line, CallSign));
-    } else if (line.startsWith(Dtmf)) {
+    } else if (first == u'D' && line.startsWith(Dtmf)) {
         Show(line);
         link_.Send_Link_Message(QStringLiteral("INFO:RADIO Command Received but not processed."));
         link_.Send_Link_Message(QStringLiteral("INFO:Work In Progress for this function."));
-    } else if (line.startsWith(Rad)) {
+    } else if (first == u'R' && line.startsWith(Rad)) {
         Show(line);
         if (state_.Caller_Admitted)
             devices.tone(argument(line, Rad));

@@ -1,0 +1,239 @@
+// Link flood benchmark: a loopback peer floods a station (window up offscreen,
+// timers ticking, a second connection chatting) with "CHAT:" lines and a closing
+// "DTMF:" line, and times round trips of single "DTMF:" lines; the same against a
+// bare QTcpSocket line reader in the same run.
+#include "BareReader.h"
+#include "FloodPeer.h"
+
+#include "app/MainWindow.h"
+#include "app/QtClipboard.h"
+#include "app/QtDialogs.h"
+#include "app/QtTrayShell.h"
+#include "app/station/Station.h"
+#include "platform/core/Clock.h"
+#include "platform/core/QtEventPass.h"
+#include "platform/dde/DdeClient.h"
+#include "platform/desktop/TextViewer.h"
+#include "platform/desktop/UnameOsVersion.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int lines = 100000;
+    int runs = 5;
+    int trips = 2000;
+};
+
+// Runs work on its own thread while the GUI thread runs the application's loop.
+void whileLoopRuns(const std::function<void()>& work)
+{
+    std::thread thread([&work] {
+        work();
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    QApplication::exec();
+    thread.join();
+}
+
+void runEvents(const std::function<bool()>& until, int boundMs = 5000)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!until() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+struct Figures {
+    std::vector<double> rates;  // lines per second, one per run
+    std::vector<double> trips;  // microseconds
+};
+
+// One reader under test on port: floods, each with a chatting second connection,
+// then the round trips. greeting: what a new connection receives first.
+Figures measure(quint16 port, const QByteArray& greeting, const QByteArray& flood, const Options& options,
+                const std::function<void()>& betweenRuns)
+{
+    Figures figures;
+    for (int run = 0; run < options.runs; ++run) {
+        double seconds = -1;
+        whileLoopRuns([&] {
+            FloodPeer peer;
+            FloodPeer chatter;
+            if (!peer.connectTo(port) || (!greeting.isEmpty() && !peer.readUntil(greeting)))
+                return;
+            std::atomic<bool> done = false;
+            std::thread chat([&] {
+                if (!chatter.connectTo(port))
+                    return;
+                while (!done) {
+                    chatter.writeAll("CHAT:another station\n\r");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+            seconds = peer.flood(flood);
+            done = true;
+            chat.join();
+            if (run == options.runs - 1)
+                figures.trips = peer.roundTrips(options.trips);
+        });
+        if (seconds > 0)
+            figures.rates.push_back((options.lines + 1) / seconds);
+        betweenRuns();
+    }
+    return figures;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[at];
+}
+
+long statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray name = argv[i];
+        const int value = QByteArray(argv[i + 1]).toInt();
+        if (value <= 0)
+            return false;
+        if (name == "--lines")
+            options.lines = value;
+        else if (name == "--runs")
+            options.runs = value;
+        else if (name == "--trips")
+            options.trips = value;
+        else
+            return false;
+    }
+    return argc % 2 == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: bench_link_flood [--lines N] [--runs N] [--trips N]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir folder;
+    const QString ddeDir = folder.filePath(QStringLiteral("dde"));
+    QDir().mkpath(ddeDir);
+    QFile::setPermissions(ddeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile ini(folder.filePath(QStringLiteral("Quorvane.INI")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[Quorvane]\r\nCallSign=W1AW\r\n");
+    ini.close();
+
+    QProcess standin;
+    standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), ddeDir});
+    QByteArray standinOut;
+    runEvents([&] {
+        standinOut += standin.readAllStandardOutput();
+        return standinOut.contains("ready");
+    });
+    if (!standinOut.contains("ready")) {
+        std::fprintf(stderr, "the stand-in voice program did not start\n");
+        return 1;
+    }
+
+    QtDialogs dialogs;
+    QtEventPass events;
+    SystemClock clock;
+    DdeClient dde(ddeDir);
+    QtTrayShell trayShell;
+    UnameOsVersion os;
+    QtClipboard clipboard;
+    const TextViewer viewer;
+    Station::Options stationOptions;
+    stationOptions.folder = folder.path();
+    stationOptions.ports.listen = 0;
+    stationOptions.ports.caller = 0;
+    stationOptions.ports.address = QStringLiteral("127.0.0.1");
+    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, stationOptions);
+    MainWindow window(station);
+    if (!station.Load()) {
+        std::fprintf(stderr, "the station did not start\n");
+        return 1;
+    }
+    window.show();
+    runEvents([&] { return station.state.Activated_Once; });
+    // Built before the first figure of memory: the peer's buffer is not the station's.
+    const QByteArray flood = FloodPeer::floodBytes(options.lines);
+    const long rssBefore = statusKb("VmRSS:");
+
+    const quint16 stationPort = station.link.IPD.boundPort();
+    const Figures stationFigures =
+        measure(stationPort, "CALLSIGN:W1AW\n\rCALLSIGN:W1AW\n\r", flood, options,
+                [&] { runEvents([&] { return !station.link.IPD.isConnected(1) && !station.link.IPD.isConnected(2); }); });
+    const long peakStation = statusKb("VmHWM:");
+    const int shown = station.receive.Rcv.listCount();
+
+    BareReader bare;
+    const Figures bareFigures = measure(bare.port(), {}, flood, options, [] { runEvents([] { return false; }, 50); });
+
+    if (stationFigures.rates.size() != size_t(options.runs) || bareFigures.rates.size() != size_t(options.runs)) {
+        std::fprintf(stderr, "a flood did not complete\n");
+        return 1;
+    }
+    std::printf("flood of %d CHAT lines and one DTMF line, %d runs, lines per second\n", options.lines, options.runs);
+    std::printf("  %-18s %14s %14s\n", "", "min", "median");
+    const auto rateRow = [](const char* name, const std::vector<double>& rates) {
+        std::printf("  %-18s %14.0f %14.0f\n", name, percentile(rates, 0), percentile(rates, 0.5));
+    };
+    rateRow("station", stationFigures.rates);
+    rateRow("bare reader", bareFigures.rates);
+    std::printf("  %-18s %14.3f %14.3f\n", "ratio station/bare",
+                percentile(stationFigures.rates, 0) / percentile(bareFigures.rates, 0),
+                percentile(stationFigures.rates, 0.5) / percentile(bareFigures.rates, 0.5));
+    std::printf("round trip of one DTMF line and its answers, %d trips, microseconds\n", options.trips);
+    std::printf("  %-18s %14s %14s\n", "", "median", "99th pct");
+    const auto tripRow = [](const char* name, const std::vector<double>& trips) {
+        std::printf("  %-18s %14.1f %14.1f\n", name, percentile(trips, 0.5), percentile(trips, 0.99));
+    };
+    tripRow("station", stationFigures.trips);
+    tripRow("bare reader", bareFigures.trips);
+    std::printf("  %-18s %14.2f %14.2f\n", "ratio station/bare",
+                percentile(stationFigures.trips, 0.5) / percentile(bareFigures.trips, 0.5),
+                percentile(stationFigures.trips, 0.99) / percentile(bareFigures.trips, 0.99));
+    std::printf("resident memory: %ld kB with the window up before the floods, peak %ld kB after them "
+                "(ratio %.2f); receive list %d lines\n",
+                rssBefore, peakStation, double(peakStation) / double(rssBefore), shown);
+
+    station.Exit();
+    standin.closeWriteChannel();
+    standin.terminate();
+    standin.waitForFinished(2000);
+    return 0;
+}
