@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -58,6 +59,9 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, cons
 {
     const ButtonSet set = buttonSet(buttons);
     QMessageBox box(boxIcon(icon), titleOr(title), text, set.buttons, parent_);
+    // Texts may come from outside (a linked station's message): shown as written,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(set.first);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
@@ -76,12 +80,17 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, cons
 
 std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& proposed)
 {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(parent_, titleOr(title), prompt, QLineEdit::Normal, proposed, &ok);
-    if (!ok)
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(proposed);
+    // The prompt may be a linked station's question: shown as written, never as markup.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& folder,

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -108,6 +109,28 @@ TEST_F(QtDialogsTest, inputBox_proposesTheAnswerAndCancelGivesNothing)
     });
     EXPECT_EQ(dialogs.inputBox(QStringLiteral("p"), QString(), QStringLiteral("W1AW")), QString())
         << "an empty answer is an answer";
+}
+
+TEST_F(QtDialogsTest, textsFromOutsideAreShownAsWrittenNotAsMarkup)
+{
+    const QString markup = QStringLiteral("<B>LOOK</B> <IMG SRC=\"/ETC/X.PNG\">");
+    QStringList shown;
+    const auto plainLabels = [&](QWidget& box) {
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            if (label->text() == markup)
+                shown << (label->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("markup"));
+    };
+    willAnswer<QMessageBox>([&](QMessageBox& box) {
+        plainLabels(box);
+        box.button(QMessageBox::Ok)->click();
+    });
+    dialogs.messageBox(markup, Dialogs::Buttons::Ok, QString(), Dialogs::Icon::None);
+    willAnswer<QInputDialog>([&](QInputDialog& box) {
+        plainLabels(box);
+        box.reject();
+    });
+    EXPECT_EQ(dialogs.inputBox(markup, QStringLiteral("Remote Question:"), QString()), std::nullopt);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("plain"), QStringLiteral("plain")}));
 }
 
 TEST_F(QtDialogsTest, openFileName_returnsTheChosenFileOrNothing)
