@@ -15,6 +15,9 @@
 #include "platform/dde/DdeClient.h"
 #include "platform/desktop/TextViewer.h"
 #include "platform/desktop/UnameOsVersion.h"
+#include "platform/joystick/Joystick.h"
+#include "platform/wave/AlsaWaveSink.h"
+#include "platform/wave/WavePlayer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -176,12 +179,15 @@ int main(int argc, char** argv)
     UnameOsVersion os;
     QtClipboard clipboard;
     const TextViewer viewer;
+    Joystick joystick;
+    AlsaWaveSink sound;
+    WavePlayer wave(sound);
     Station::Options stationOptions;
     stationOptions.folder = folder.path();
     stationOptions.ports.listen = 0;
     stationOptions.ports.caller = 0;
     stationOptions.ports.address = QStringLiteral("127.0.0.1");
-    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer}, stationOptions);
+    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, stationOptions);
     MainWindow window(station);
     if (!station.Load()) {
         std::fprintf(stderr, "the station did not start\n");
