@@ -54,6 +54,9 @@ public:
     void Answer_IPhone();
     void Hang_Up_IPhone();
 
+    // A request has failed and the program is ending: callers stop what they do.
+    bool ending() const { return ending_; }
+
     void startTimers();
     void stopTimers();
 

@@ -40,15 +40,23 @@ QString Settings::Read_INI(const QString& file, const QString& section, const QS
     return value.isEmpty() ? def : value;
 }
 
-void Settings::Write_INI(const QString& file, const QString& section, const QString& key,
+bool Settings::Write_INI(const QString& file, const QString& section, const QString& key,
                          const QString& value)
 {
     address(file, section, key);
-    if (ini_.setIniValue(value) || loggingRefusal_)
-        return;
+    if (ini_.setIniValue(value)) {
+        writeError_.clear();
+        return true;
+    }
+    if (loggingRefusal_)
+        return false;
+    // Kept for the caller: the error-log entry below is a write of its own.
+    const QString reason = ini_.lastWriteError();
     loggingRefusal_ = true;
-    Log_Error(ini_.lastWriteError(), QStringLiteral("Write_INI"));
+    Log_Error(reason, QStringLiteral("Write_INI"));
     loggingRefusal_ = false;
+    writeError_ = reason;
+    return false;
 }
 
 QString Settings::Log_Key(const QDateTime& at)

@@ -32,7 +32,9 @@ public:
 
     // The stored value without blanks at either end, or def when missing or empty.
     QString Read_INI(const QString& file, const QString& section, const QString& key, const QString& def);
-    void Write_INI(const QString& file, const QString& section, const QString& key, const QString& value);
+    // true when stored; otherwise Last_Write_Error() says why.
+    bool Write_INI(const QString& file, const QString& section, const QString& key, const QString& value);
+    const QString& Last_Write_Error() const { return writeError_; }
     // "Action:" action, then " User:" user when the user is not blank; in "Log.INI".
     void Log_Action(const QString& action, const QString& user);
     // text, then " Module:" label when the label is not blank; in "Error.INI".
@@ -58,4 +60,5 @@ private:
     IniControl& ini_;
     const Clock& clock_;
     bool loggingRefusal_ = false;
+    QString writeError_;
 };

@@ -19,6 +19,7 @@ Station::Station(StationPlatform platform, Options options)
       link(boxes, state, receive, StatusBar1, SndTab, options.ports),
       iphone(platform.dde, boxes, link, state, receive, settings, platform.dialogs, platform.events,
              switches.Receive_Mode),
+      admission(boxes, state, settings, receive, StatusBar1, switches, link, iphone, platform.dialogs),
       tray({platform.tray, platform.os, platform.clipboard, platform.dialogs}, *this, boxes.CallSign[0],
            options.icon),
       editor(INI, platform.dialogs, platform.events, [this](const QString& text) { receive.Show_Receive(text); }),
@@ -45,6 +46,9 @@ Station::Station(StationPlatform platform, Options options)
     iphone.Program_End = [this] { Program_End(); };
     iphone.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
     iphone.Wave_Play = [this](int index) { ident.Wave_Play(index); };
+    admission.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
+    admission.Get_Call_Server_Method = [this] { return lookup.Get_Call_Server_Method(); };
+    admission.Wave_Play = [this](int index) { ident.Wave_Play(index); };
 
     connect(&mnuExit, &Button::clicked, this, &Station::Exit);
     connect(&mnuCallSign, &Button::clicked, this, &Station::CallSign_Question);

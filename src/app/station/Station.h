@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/station/StationPlatform.h"
+#include "link/Admission.h"
 #include "link/CallerSwitches.h"
 #include "link/InternetPhone.h"
 #include "link/LinkBoxes.h"
@@ -68,6 +69,7 @@ public:
     LookupMethod lookup;
     LinkConnections link;
     InternetPhone iphone;
+    Admission admission;
     TrayIcon tray;
     IniEditor editor;
     LinkProtocol protocol;
