@@ -63,7 +63,8 @@ void Admission::CallSign_Change()
 void Admission::Validate_Caller(QString text)
 {
     const quint64 run = runs_;
-    state_.Caller_Admitted = false;
+    // Caller_Admitted is already false: the link clears it at every change of the
+    // box, before this handler runs.
     if (Clear_Validation)
         Clear_Validation();
 

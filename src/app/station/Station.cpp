@@ -49,6 +49,8 @@ Station::Station(StationPlatform platform, Options options)
     admission.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
     admission.Get_Call_Server_Method = [this] { return lookup.Get_Call_Server_Method(); };
     admission.Wave_Play = [this](int index) { ident.Wave_Play(index); };
+    // The TNC is reached the one way the line protocol reaches it.
+    admission.tnc.TNC_Send = [this](const QString& text) { protocol.devices.tnc(text); };
 
     connect(&mnuExit, &Button::clicked, this, &Station::Exit);
     connect(&mnuCallSign, &Button::clicked, this, &Station::CallSign_Question);

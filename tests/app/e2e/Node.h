@@ -46,10 +46,7 @@ public:
     {
         standin.setProcessEnvironment(environment());
         standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), folder_ + QStringLiteral("/dde")});
-        return waitFor([this] {
-            standinOut_ += standin.readAllStandardOutput();
-            return standinOut_.contains("ready");
-        });
+        return waitFor([this] { return standinSaid().contains("ready"); });
     }
 
     void startStation(QProcess& process, const QStringList& extra = {})
@@ -72,6 +69,12 @@ public:
     }
 
     void tellStandin(const QByteArray& line) { standin.write(line + '\n'); }
+    // What the stand-in has printed so far: one line per request it served.
+    const QByteArray& standinSaid()
+    {
+        standinOut_ += standin.readAllStandardOutput();
+        return standinOut_;
+    }
 
     const QString& folder() const { return folder_; }
     QProcess station;

@@ -1,3 +1,4 @@
+#include "LinkPorts.h"
 #include "Node.h"
 #include "support/TempFolder.h"
 
@@ -12,24 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// True when this machine lets the test bind the link ports on both addresses.
-bool canBindLinkPorts(QString& why)
-{
-    for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
-        for (quint16 port : {quint16(163), quint16(251)}) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress(QString::fromLatin1(address)), port)) {
-                why = QStringLiteral("cannot bind %1:%2 (%3); run as root or grant cap_net_bind_service")
-                          .arg(QString::fromLatin1(address))
-                          .arg(port)
-                          .arg(probe.errorString());
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 // Is a TCP connection from local:localPort to remote:remotePort established?
 bool established(const char* localHex, int localPort, const char* remoteHex, int remotePort)
@@ -47,11 +30,30 @@ bool established(const char* localHex, int localPort, const char* remoteHex, int
     return false;
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 void writeCallSign(const QString& folder, const char* callSign)
 {
-    QFile ini(folder + QStringLiteral("/Quorvane.INI"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("[Quorvane]\r\nCallSign=") + callSign + "\r\n");
+    writeFile(folder + QStringLiteral("/Quorvane.INI"),
+              QByteArray("[Quorvane]\r\nCallSign=") + callSign + "\r\n[Mode]\r\nReceiver= 1\r\n");
+}
+
+// The lines appear in this order (others may stand between them).
+bool inOrder(const QString& text, const QStringList& lines)
+{
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        at = text.indexOf(line + QLatin1Char('\n'), at);
+        if (at < 0)
+            return false;
+        at += line.size();
+    }
+    return true;
 }
 
 // Every file below the folder with a digest of its bytes.
@@ -75,17 +77,17 @@ struct TwoStations : ::testing::Test {
 
     void SetUp() override
     {
-        QString why;
-        if (!canBindLinkPorts(why)) {
-            // CI runs as root: there the ports must be free, and a skip would hide a fault.
-            if (qEnvironmentVariable("CI") == QLatin1String("true") && ::geteuid() == 0)
-                FAIL() << why.toStdString();
-            GTEST_SKIP() << why.toStdString();
-        }
+        requireLinkPorts();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
         b = std::make_unique<Node>(root.file(QStringLiteral("b")), QStringLiteral("127.0.0.2"));
         writeCallSign(a->folder(), "AA1AA");
         writeCallSign(b->folder(), "BB2BB");
+        // Each station lists the other.
+        writeFile(a->folder() + QStringLiteral("/Users.INI"), "[ValidUsers]\r\nBB2BB=Club station\r\n");
+        writeFile(b->folder() + QStringLiteral("/Users.INI"), "[ValidUsers]\r\nAA1AA=Club station\r\n");
+        writeFile(b->folder() + QStringLiteral("/WELCOME.TXT"), "Welcome to the club\r\n");
         ASSERT_TRUE(a->startStandin());
         ASSERT_TRUE(b->startStandin());
         a->startStation();
@@ -104,6 +106,21 @@ TEST_F(TwoStations, linkOnTheStationPortsWhenInternetPhoneReportsACaller)
     // 127.0.0.1 port 251 to 127.0.0.2 port 163, as /proc/net/tcp spells them.
     EXPECT_TRUE(waitFor([] { return established("0100007F", 251, "0200007F", 163); }));
 
+    // B admits A from its list, has its voice program answer, and greets A.
+    EXPECT_TRUE(b->waitShown(QStringLiteral("SYS:Caller FOUND in INI")));
+    EXPECT_TRUE(waitFor([&] { return b->standinSaid().contains("Connect -> OK"); }));
+    EXPECT_TRUE(a->waitShown(QStringLiteral("RCV:INFO:WELCOME TO THE CLUB")));
+    EXPECT_TRUE(inOrder(a->shown(), {QStringLiteral("RCV:CONNECTED TO QUORVANE"),
+                                     QStringLiteral("RCV:INFO:QUORVANE NOT ATTENDED"),
+                                     QStringLiteral("RCV:INFO:REMOTE RADIO NOT AVAILABLE"),
+                                     QStringLiteral("RCV:INFO:REMOTE TNC NOT AVAILABLE"),
+                                     QStringLiteral("RCV:INFO:REMOTE DTMF NOT AVAILABLE"),
+                                     QStringLiteral("RCV:INFO:YOU HAVE CONNECTED TO:BB2BB"),
+                                     QStringLiteral("RCV:INFO:PLEASE REMEMBER TO ID AS APPROPRIATE."),
+                                     QStringLiteral("RCV:INFO:QUORVANE - VERSION:5.0.84"),
+                                     QStringLiteral("RCV:INFO:WELCOME TO THE CLUB")}))
+        << a->shown().toStdString();
+
     a->tellStandin("hangup");
     EXPECT_TRUE(a->waitShown(QStringLiteral("SYS:[No Active Caller]")));
     EXPECT_TRUE(a->waitShown(QStringLiteral("SYS:Disconnecting IPP Port")));
@@ -116,6 +133,7 @@ TEST_F(TwoStations, linkOnTheStationPortsWhenInternetPhoneReportsACaller)
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QByteArray entries = log.readAll();
         EXPECT_TRUE(entries.contains("=Action:System Startup"));
+        EXPECT_TRUE(entries.contains("=Action:Disconnect\r\n"));
         EXPECT_TRUE(entries.contains("=Action:System Shutdown"));
     }
 }
