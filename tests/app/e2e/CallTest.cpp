@@ -4,10 +4,13 @@
 #include "platform/core/QtEventPass.h"
 #include "platform/dde/DdeClient.h"
 #include "platform/desktop/TextViewer.h"
+#include "platform/joystick/Joystick.h"
+#include "platform/wave/WavePlayer.h"
 #include "support/FakeClipboard.h"
 #include "support/FakeClock.h"
 #include "support/FakeOsVersion.h"
 #include "support/FakeTrayShell.h"
+#include "support/FakeWaveSink.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +26,7 @@ namespace {
 // its own stand-in voice program. The window's timers are stepped by the test.
 struct StationNode {
     StationNode(const QString& folder, const QString& address, const QByteArray& settings)
-        : phone(folder, address), dde(folder + QStringLiteral("/dde"))
+        : phone(folder, address), dde(folder + QStringLiteral("/dde")), joystick(folder + QStringLiteral("/js0"))
     {
         QFile ini(folder + QStringLiteral("/Quorvane.INI"));
         if (ini.open(QIODevice::WriteOnly))
@@ -33,7 +36,7 @@ struct StationNode {
         options.ports.address = address;
         options.startTimers = false;
         station = std::make_unique<Station>(
-            StationPlatform{dialogs, events, clock, dde, tray, os, clipboard, viewer}, options);
+            StationPlatform{dialogs, events, clock, dde, tray, os, clipboard, viewer, joystick, wave}, options);
     }
 
     void write(const QString& name, const QByteArray& bytes) const
@@ -69,6 +72,10 @@ struct StationNode {
     FakeClipboard clipboard;
     TextViewer viewer;
     DdeClient dde;
+    // No joystick at this path; waves go to a recording sink.
+    Joystick joystick;
+    FakeWaveSink sound;
+    WavePlayer wave{sound};
     std::unique_ptr<Station> station;
 };
 
