@@ -62,8 +62,8 @@ struct IdentFixture : ::testing::Test {
         return settings.Read_INI(file, section, key, QStringLiteral("MISSING"));
     }
 
-    // A small PCM wave file: 16-bit mono at 8000 Hz, `frames` samples of a ramp.
-    QString writeWave(const QString& name, int frames = 800) const
+    // A small PCM wave file: 16-bit mono (8000 Hz unless told), `frames` samples of a ramp.
+    QString writeWave(const QString& name, int frames = 800, quint32 rate = 8000) const
     {
         QByteArray data;
         for (int i = 0; i < frames; ++i) {
@@ -81,7 +81,7 @@ struct IdentFixture : ::testing::Test {
             return b;
         };
         QByteArray wave = "RIFF" + le32(36 + quint32(data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-                          le32(8000) + le32(16000) + le16(2) + le16(16) + "data" + le32(quint32(data.size())) + data;
+                          le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(quint32(data.size())) + data;
         folder.write(name, wave);
         return folder.file(name);
     }

@@ -23,8 +23,10 @@ TEST_F(Player, filesThatCannotBePlayedFailWhenSetWithAText)
     folder.write(QStringLiteral("noise.wav"), QByteArray(300, 'x'));
     folder.write(QStringLiteral("empty.wav"), QByteArray());
     const QString header = writeWave(QStringLiteral("silent.wav"), 0);
+    // Ten minutes and a second at 1000 Hz: longer than an identification may be.
+    const QString tooLong = writeWave(QStringLiteral("long.wav"), 601000, 1000);
     const QString cases[] = {folder.file(QStringLiteral("missing.wav")), folder.file(QStringLiteral("noise.wav")),
-                             folder.file(QStringLiteral("empty.wav")), header, folder.path()};
+                             folder.file(QStringLiteral("empty.wav")), header, tooLong, folder.path()};
     for (const QString& path : cases) {
         EXPECT_FALSE(player.setWaveFile(path)) << path.toStdString();
         EXPECT_FALSE(player.error().isEmpty()) << path.toStdString();

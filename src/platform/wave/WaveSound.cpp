@@ -29,7 +29,7 @@ std::optional<WaveSound> WaveSound::read(const QString& path, QString& error)
         return fail(QStringLiteral("Unplayable wave format"));
     if (format.frames <= 0)
         return fail(QStringLiteral("The wave file holds no sound"));
-    if (format.frames > MaxSeconds * format.samplerate)
+    if (format.frames > MaxSeconds * format.samplerate || format.frames * format.channels > MaxSamples)
         return fail(QStringLiteral("The wave file is too long to play"));
 
     WaveSound sound;

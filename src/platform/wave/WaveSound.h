@@ -12,6 +12,8 @@ struct WaveSound {
     // Longer sounds are refused: an identification is seconds, not an hour.
     static constexpr long long MaxSeconds = 600;
     static constexpr int MaxChannels = 8;
+    // At most 64 MiB of samples in memory, whatever the file's header claims.
+    static constexpr long long MaxSamples = 32LL * 1024 * 1024;
 
     int sampleRate = 0;
     int channels = 0;
