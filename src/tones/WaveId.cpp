@@ -76,7 +76,7 @@ void WaveId::Wave_Load()
     for (int i = 0; i < 4; ++i) {
         Wave_File[i].setText(settings_.Read_INI(MainFile, Section, FileKeys[i], i == CwId ? QString() : None));
         // The "Play" button follows the loaded text also where the text did not change.
-        Wave_File_Change(i);
+        Set_Play_Button(i);
     }
 
     const int stored =
@@ -98,8 +98,13 @@ void WaveId::Wave_Load()
 
 void WaveId::Wave_File_Change(int index)
 {
+    settings_.Write_INI(MainFile, Section, FileKeys[index], Wave_File[index].text());
+    Set_Play_Button(index);
+}
+
+void WaveId::Set_Play_Button(int index)
+{
     const QString& text = Wave_File[index].text();
-    settings_.Write_INI(MainFile, Section, FileKeys[index], text);
     if (index == CwId) {
         WaveBn[index].setEnabled(!Trim_Blanks(text).isEmpty());
         return;

@@ -60,6 +60,8 @@ public:
 
 private:
     void Wave_File_Change(int index);
+    // Enabled while the wave box names an existing ordinary file, or the CW Id is not blank.
+    void Set_Play_Button(int index);
     void WaveSel_Click(int index);
     void WaveBn_Click(int index);
     void Wave_Avail_Click();

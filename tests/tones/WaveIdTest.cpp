@@ -34,7 +34,9 @@ TEST_F(Waves, nothingStoredLeavesEverythingOff)
     EXPECT_EQ(ident.wave.Wave_Interval.value(), 0);
     EXPECT_EQ(ident.wave.Lbl20.caption(), QStringLiteral("Disabled"));
     EXPECT_EQ(ident.wave.Wave_Avail.value(), 0);
-    EXPECT_TRUE(file("Quorvane.INI").contains("Id File=NONE\r\nHello File=NONE\r\nBye File=NONE\r\nCW Id="));
+    // The boxes store what the load changed: the empty CW Id is no change.
+    EXPECT_TRUE(file("Quorvane.INI").contains("Id File=NONE\r\nHello File=NONE\r\nBye File=NONE\r\n"));
+    EXPECT_FALSE(file("Quorvane.INI").contains("CW Id"));
     for (int tick = 0; tick < 40; ++tick)
         ident.wave.Wave_Time_Timer();
     EXPECT_TRUE(rcv().isEmpty());
