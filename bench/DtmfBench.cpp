@@ -1,0 +1,90 @@
+// Times one DTMF tone on an idle station against the same number of bare event
+// passes, in one run: RUNS tones of PASSES passes each through DTMF_Play (tones on,
+// the station's MIDI output as the machine offers it), and RUNS loops of PASSES bare
+// passes of the event-pass helper, interleaved. Prints the minimum and the median of
+// each, in seconds, and the ratios tone / bare.
+//
+//   bench_dtmf [--runs N] [--passes P]
+
+#include "platform/core/Clock.h"
+#include "platform/core/QtEventPass.h"
+#include "platform/ini/IniControl.h"
+#include "shell/Settings.h"
+#include "shell/StationState.h"
+#include "tones/Tones.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double seconds(const std::function<void()>& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+struct Figures {
+    double min;
+    double median;
+};
+
+Figures figures(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {times.front(), median};
+}
+
+int argument(const QStringList& args, const QString& name, int def)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : def;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const int runs = std::max(1, argument(args, QStringLiteral("--runs"), 9));
+    const int passes = std::clamp(argument(args, QStringLiteral("--passes"), 1550), 1, 32767);
+
+    QTemporaryDir folder;
+    IniControl ini;
+    SystemClock clock;
+    Settings settings(folder.path(), ini, clock);
+    StationState state;
+    QtEventPass events;
+    Tones tones(settings, state, events);
+    tones.Load_MIDI_Devices();
+    tones.DTMF_Avail.setValue(CheckBox::Checked);
+    std::printf("MIDI device open: %s\n", state.MIDI_Out_Handle == -1 ? "no" : "yes");
+
+    std::vector<double> tone;
+    std::vector<double> bare;
+    for (int run = 0; run < runs; ++run) {
+        bare.push_back(seconds([&] {
+            for (int i = 0; i < passes; ++i)
+                events.pass();
+        }));
+        tone.push_back(seconds([&] { tones.DTMF_Play(QStringLiteral(" 5"), passes); }));
+    }
+    const Figures t = figures(tone);
+    const Figures b = figures(bare);
+    std::printf("%d runs of %d passes\n", runs, passes);
+    std::printf("DTMF_Play:        min %.4f s  median %.4f s\n", t.min, t.median);
+    std::printf("bare event passes: min %.4f s  median %.4f s\n", b.min, b.median);
+    std::printf("ratio tone / bare: min %.3f  median %.3f\n", t.min / b.min, t.median / b.median);
+    return 0;
+}
