@@ -51,7 +51,7 @@ int argument(const QStringList& args, const QString& name, int def)
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : def;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

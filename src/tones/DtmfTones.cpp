@@ -11,33 +11,29 @@ const QString DtmfFile = QStringLiteral("DTMF.INI");
 const QString Section = QStringLiteral("DTMF");
 const QString Unknown = QStringLiteral("UNKNOWN");
 constexpr qint16 Velocity = 127;
-}  // namespace
+} // namespace
 
 DtmfTones::DtmfTones(Settings& settings, MidiOut& midi, EventPass& events)
     : settings_(settings), midi_(midi), events_(events)
 {
     for (int key = 0; key < 16; ++key)
-        connect(&DTMF[key], &Button::clicked, this, [this, key] { DTMF_Play(Str_Number(key), DTMF_Tone_Len); });
+        connect(&DTMF[key], &Button::clicked, this,
+                [this, key] { DTMF_Play(Str_Number(key), DTMF_Tone_Len); });
 }
 
 void DtmfTones::DTMF_Load()
 {
-    const qint16 rows[4] = {77, 79, 80, 82};
-    const qint16 cols[4] = {63, 64, 66, 68};
-    for (int i = 0; i < 4; ++i) {
-        DTMF_Row_Note[i] = rows[i];
-        DTMF_Col_Note[i] = cols[i];
-    }
+    // The tone settings in the order they are read: key, default, place.
     const struct {
         const char* key;
         qint16 def;
         qint16* into;
     } table[] = {
-        {"DTMF_LEN", 1550, &DTMF_Tone_Len},      {"ROW123A", 77, &DTMF_Row_Note[0]},
-        {"ROW456B", 79, &DTMF_Row_Note[1]},      {"ROW789C", 80, &DTMF_Row_Note[2]},
-        {"ROW*0#D", 82, &DTMF_Row_Note[3]},      {"COL147*", 63, &DTMF_Col_Note[0]},
-        {"COL2580", 64, &DTMF_Col_Note[1]},      {"COL369#", 66, &DTMF_Col_Note[2]},
-        {"COLABCD", 68, &DTMF_Col_Note[3]},      {"INSTRUMENT", 17, &MIDI_Instrument},
+        {"DTMF_LEN", 1550, &DTMF_Tone_Len}, {"ROW123A", 77, &DTMF_Row_Note[0]},
+        {"ROW456B", 79, &DTMF_Row_Note[1]}, {"ROW789C", 80, &DTMF_Row_Note[2]},
+        {"ROW*0#D", 82, &DTMF_Row_Note[3]}, {"COL147*", 63, &DTMF_Col_Note[0]},
+        {"COL2580", 64, &DTMF_Col_Note[1]}, {"COL369#", 66, &DTMF_Col_Note[2]},
+        {"COLABCD", 68, &DTMF_Col_Note[3]}, {"INSTRUMENT", 17, &MIDI_Instrument},
     };
     for (const auto& entry : table) {
         const QString key = QLatin1String(entry.key);

@@ -9,7 +9,7 @@
 namespace {
 const QString DtmfFile = QStringLiteral("DTMF.INI");
 const QString Section = QStringLiteral("DTMF");
-}  // namespace
+} // namespace
 
 MidiDevices::MidiDevices(Settings& settings, MidiOutput& layer, MidiOut& midi, DtmfTones& tones)
     : settings_(settings), layer_(layer), midi_(midi), tones_(tones)
@@ -43,7 +43,8 @@ void MidiDevices::Load_MIDI_Devices()
         }
     }
     tones_.DTMF_Load();
-    const QString enabled = settings_.Read_INI(DtmfFile, Section, QStringLiteral("ENABLED"), QStringLiteral("0"));
+    const QString enabled =
+        settings_.Read_INI(DtmfFile, Section, QStringLiteral("ENABLED"), QStringLiteral("0"));
     // Only 1 ticks the box; any other number leaves it clear and the stored text as it is.
     tones_.DTMF_Avail.setValue(Stored_Number(enabled) == 1 ? CheckBox::Checked : CheckBox::Unchecked);
 }

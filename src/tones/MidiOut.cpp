@@ -81,25 +81,31 @@ qint16 MidiOut::MidiOut_NoteOff(qint16 channel, qint16 note, qint16 velocity)
 
 QString MidiOut::Error_Text(int code)
 {
-    switch (code) {
-    case 2: return QStringLiteral("Bad Device ID! ");
-    case 3: return QStringLiteral("Device not enabled!");
-    case 4: return QStringLiteral("Device already allocated!");
-    case 5: return QStringLiteral("Invalid Device Handle!");
-    case 6: return QStringLiteral("Driver not found!");
-    case 7: return QStringLiteral("Out of memory!");
-    case 8: return QStringLiteral("function isn't supported");
-    case 9: return QStringLiteral("error value out of range");
-    case 10: return QStringLiteral("invalid flag passed");
-    case 11: return QStringLiteral("invalid parameter passed");
-    case 12: return QStringLiteral("handle being used");
-    case 65: return QStringLiteral("Device still playing!");
-    case 66: return QStringLiteral("MIDI Mapper device not found!");
-    case 67: return QStringLiteral("Hardware not ready! ");
-    case 68: return QStringLiteral("Device not present!");
-    case 69: return QStringLiteral("Invalid setup");
-    default: return QStringLiteral("Unexpected error!");
-    }
+    static const struct {
+        int code;
+        const char* text;
+    } texts[] = {
+        {2, "Bad Device ID! "},
+        {3, "Device not enabled!"},
+        {4, "Device already allocated!"},
+        {5, "Invalid Device Handle!"},
+        {6, "Driver not found!"},
+        {7, "Out of memory!"},
+        {8, "function isn't supported"},
+        {9, "error value out of range"},
+        {10, "invalid flag passed"},
+        {11, "invalid parameter passed"},
+        {12, "handle being used"},
+        {65, "Device still playing!"},
+        {66, "MIDI Mapper device not found!"},
+        {67, "Hardware not ready! "},
+        {68, "Device not present!"},
+        {69, "Invalid setup"},
+    };
+    for (const auto& entry : texts)
+        if (entry.code == code)
+            return QString::fromLatin1(entry.text);
+    return QStringLiteral("Unexpected error!");
 }
 
 void MidiOut::MidiOut_Error(qint16 code, const QString& label)

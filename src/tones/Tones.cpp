@@ -10,13 +10,11 @@ MidiBackend& chosen(std::unique_ptr<MidiBackend>& own, MidiBackend* given)
     own = std::make_unique<AlsaMidiBackend>();
     return *own;
 }
-}  // namespace
+} // namespace
 
 Tones::Tones(Settings& settings, StationState& state, EventPass& events, MidiBackend* backend)
-    : layer_(chosen(ownBackend_, backend)),
-      midi(layer_, state, settings, events),
-      dtmf(settings, midi, events),
-      devices(settings, layer_, midi, dtmf)
+    : layer_(chosen(ownBackend_, backend)), midi(layer_, state, settings, events),
+      dtmf(settings, midi, events), devices(settings, layer_, midi, dtmf)
 {
 }
 

@@ -128,6 +128,18 @@ TEST_F(DtmfTonesTest, aRequestDuringATonesWaitIsLost)
     EXPECT_EQ(backend.sent.size(), 4);
 }
 
+TEST_F(DtmfTonesTest, clearingAvailableDuringAToneEndsItsNotes)
+{
+    events.onPass([&](long pass) {
+        if (pass == 3)
+            tones->DTMF_Avail.setValue(CheckBox::Unchecked);
+    });
+    tones->DTMF_Play(QStringLiteral("5"), 10);
+    EXPECT_EQ(events.count(), 10);
+    EXPECT_EQ(takeCalls(), (QStringList{"send 0 0x7f4f91", "send 0 0x7f4092", "send 0 0x4f81", "send 0 0x4082",
+                                        "close 0"}));
+}
+
 TEST_F(DtmfTonesTest, nothingSoundsOrWaitsWhileAvailableIsClear)
 {
     tones->DTMF_Avail.setValue(CheckBox::Unchecked);

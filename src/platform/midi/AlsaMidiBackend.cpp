@@ -40,7 +40,7 @@ int messageLength(unsigned status)
         return 2;
     return 1;
 }
-}  // namespace
+} // namespace
 
 struct AlsaMidiBackend::Sequencer {
     snd_seq_t* seq = nullptr;
@@ -77,7 +77,8 @@ bool AlsaMidiBackend::ensureSequencer()
         return false;
     }
     snd_seq_set_client_name(s->seq, "quorvn32");
-    s->port = snd_seq_create_simple_port(s->seq, "quorvn32 tones", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+    s->port = snd_seq_create_simple_port(s->seq, "quorvn32 tones",
+                                         SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (s->port < 0 || snd_midi_event_new(16, &s->encoder) < 0)
         return false;
@@ -109,7 +110,8 @@ int AlsaMidiBackend::deviceCount()
                 continue;
             const unsigned type = snd_seq_port_info_get_type(port);
             ports_.append(Port{id, snd_seq_port_info_get_port(port),
-                               QString::fromLocal8Bit(snd_seq_client_info_get_name(client)) + QStringLiteral(": ") +
+                               QString::fromLocal8Bit(snd_seq_client_info_get_name(client)) +
+                                   QStringLiteral(": ") +
                                    QString::fromLocal8Bit(snd_seq_port_info_get_name(port)),
                                (type & (SND_SEQ_PORT_TYPE_SYNTHESIZER | SND_SEQ_PORT_TYPE_SYNTH)) != 0});
         }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 // The MIDI output layer: output devices by number, the mapper as device -1, and open
@@ -12,7 +13,9 @@
 // is held by one handle at a time (a second open of it answers Allocated); the
 // mapper likewise. Ids outside -1..deviceCount()-1 answer BadDeviceId, handles not
 // open InvalidHandle, a full table NoMemory. Every call returns a code of MidiResult
-// and runs on the calling thread at once.
+// and runs on the calling thread at once. Closing a handle first ends the notes it
+// left sounding (note-off for each), so a device closed in the middle of a tone
+// does not hold that note for ever.
 class MidiOutput {
 public:
     static constexpr int Mapper = -1;
@@ -37,11 +40,14 @@ private:
         bool open = false;
         long id = 0;
         int token = 0;
+        std::bitset<16 * 128> sounding;  // channel * 128 + note
     };
+    static void track(Slot& slot, std::uint32_t message);
+    void silence(Slot& slot);
     Slot* slotOf(long handle);
     bool knownId(long id);
 
     MidiBackend& backend_;
     std::array<Slot, HandleValues.size()> slots_{};
-    int count_ = -1;  // the device count last seen; -1 before the first look
+    int count_ = -1; // the device count last seen; -1 before the first look
 };

@@ -22,4 +22,4 @@ enum : int {
     NoDevice = 68,
     InvalidSetup = 69,
 };
-}  // namespace MidiResult
+} // namespace MidiResult

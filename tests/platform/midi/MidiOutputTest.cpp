@@ -72,7 +72,25 @@ TEST_F(MidiOutputTest, sendsToTheHandlesDeviceAndKeepsAHandleWhoseCloseFails)
     EXPECT_EQ(out->close(a), MidiResult::NoError);
     EXPECT_EQ(open(2), 966);
     EXPECT_EQ(backend.calls,
-              (QStringList{"open 2", "send 2 0x7f4f91", "send 2 0x7f4f81", "close 2", "close 2", "open 2"}));
+              (QStringList{"open 2", "send 2 0x7f4f91", "send 2 0x7f4f81", "send 2 0x4f81", "close 2", "close 2",
+                           "open 2"}));
+}
+
+TEST_F(MidiOutputTest, closingEndsTheNotesLeftSounding)
+{
+    const long a = open(0);
+    for (std::uint32_t m : {0x7F4F91u, 0x7F4092u, 0x7F4F81u, 0x7F3C91u, 0x003C91u, 0x7FC891u, 0x11C1u})
+        out->shortMessage(a, m);
+    const long b = open(1);
+    out->shortMessage(b, 0x7F4591);
+    backend.calls.clear();
+    EXPECT_EQ(out->close(a), MidiResult::NoError);
+    // Note 79 on channel 1 ended by itself, 60 by a note-on of velocity 0; only 64 on
+    // channel 2 is left.
+    EXPECT_EQ(backend.calls, (QStringList{"send 0 0x4082", "close 0"}));
+    backend.calls.clear();
+    out.reset();
+    EXPECT_EQ(backend.calls, (QStringList{"send 1 0x4581", "close 1"}));
 }
 
 TEST_F(MidiOutputTest, aFailedOpenLeavesTheHandleAndTheTableAlone)
