@@ -43,6 +43,7 @@ Station::Station(StationPlatform platform, Options options)
     ident.morse.DTMF_Play = [this](const QString& text, int length) { tones.DTMF_Play(text, length); };
     ident.morse.DTMF_Available = [this] { return tones.DTMF_Avail.value() == CheckBox::Checked; };
     tones.dtmf.Morse_Defaults = [this] { ident.morse.Morse_Defaults(); };
+    admission.greeting.DTMF_Avail = [this] { return tones.DTMF_Avail.value() == CheckBox::Checked; };
     iphone.Program_End = [this] { Program_End(); };
     iphone.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
     iphone.Wave_Play = [this](int index) { ident.Wave_Play(index); };

@@ -1,4 +1,4 @@
-#include "StationFixture.h"
+#include "AdmissionFixture.h"
 
 namespace {
 
@@ -67,6 +67,21 @@ TEST_F(TonesStartup, aStationWithoutMidiDevicesStartsWithTheMapperOnlyAndLogsNot
     EXPECT_FALSE(folder.exists(QStringLiteral("Error.INI")));
     station->Unload();
     EXPECT_TRUE(midi.calls.isEmpty());
+}
+
+using TonesGreeting = AdmissionFixture;
+
+TEST_F(TonesGreeting, tellsTheCallerWhetherTonesAreAvailable)
+{
+    station->boxes.CallSign[0].setText(QStringLiteral("K5ABC"));
+    for (int value : {CheckBox::Checked, CheckBox::Unchecked}) {
+        station->tones.DTMF_Avail.setValue(value);
+        trace.clear();
+        station->admission.greeting.Send_Welcome();
+        EXPECT_TRUE(trace.contains(value ? QStringLiteral("SND:INFO:REMOTE DTMF AVAILABLE")
+                                         : QStringLiteral("SND:INFO:REMOTE DTMF NOT AVAILABLE")))
+            << trace.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 }  // namespace
