@@ -22,6 +22,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,6 +42,9 @@ void Raise_File_Limit()
 
 int main(int argc, char** argv)
 {
+    // Before anything is written: a closed standard error or a peer gone mid-send is
+    // a failed write, never the end of the station.
+    std::signal(SIGPIPE, SIG_IGN);
     Raise_File_Limit();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

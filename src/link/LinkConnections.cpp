@@ -6,6 +6,7 @@
 #include "shell/StationState.h"
 #include "shell/StatusBar.h"
 #include "shell/Blanks.h"
+#include "shell/Latin1Upper.h"
 
 namespace {
 constexpr int TextTab = 0;
@@ -134,7 +135,7 @@ void LinkConnections::IPD_DataIn(int id, const QString& text)
 
 void LinkConnections::Receive_Line(const QString& text)
 {
-    const QString line = Trim_Blanks(text).toUpper();
+    const QString line = Latin1_Upper(Trim_Blanks(text));
     if (line.contains(QLatin1String("BACKDOOR:")))
         return;
     if (Link_Receive)

@@ -14,3 +14,13 @@ inline QString Trim_Blanks(const QString& text)
         --last;
     return text.mid(first, last - first);
 }
+
+// A text kept as one line: each line end inside it (CR LF, a lone CR, a lone LF)
+// becomes one blank, so that outside text can never start a line of its own.
+inline QString Without_Line_Breaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}

@@ -21,7 +21,8 @@ public:
 
     ListBox Rcv;
 
-    // Adds one line; TNC traffic ("TNC:", "SYS:TNC:") only while it is wanted.
+    // Adds one line; TNC traffic ("TNC:", "SYS:TNC:") only while it is wanted. Line
+    // ends inside the text are shown as blanks.
     void Show_Receive(const QString& text);
 
     // Also hands every line the list takes to this sink (a headless station's log).

@@ -9,15 +9,6 @@ QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
-
-// Log values come partly from outside (call signs, failure descriptions).
-QString withoutLineBreaks(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
 } // namespace
 
 Settings::Settings(QString folder, IniControl& ini, const Clock& clock)
@@ -85,7 +76,8 @@ void Settings::Log_Entry(const QString& file, const QString& section, const QStr
         key = base + QStringLiteral(" #") + QString::number(++n);
     }
     last = {base, n};
-    Write_INI(file, section, key, withoutLineBreaks(value));
+    // Log values come partly from outside (call signs, failure descriptions).
+    Write_INI(file, section, key, Without_Line_Breaks(value));
 }
 
 void Settings::Log_Action(const QString& action, const QString& user)

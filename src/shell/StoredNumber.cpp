@@ -1,5 +1,6 @@
 #include "shell/StoredNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -14,6 +15,36 @@ bool isLeadingBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
            c == QLatin1Char('\n');
+}
+// The power of ten of the first significant digit of a plain decimal number as
+// collected below ("123.4" 2, "0.05" -2, "1e-7" -7); the exponent saturates, so any
+// length of digits is safe. Only called for a number with a non-zero digit.
+long long decimalOrder(const std::string& number)
+{
+    constexpr long long Bound = 1'000'000'000'000LL;
+    const std::size_t e = number.find('e');
+    const std::string mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        std::size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        for (; i < number.size(); ++i)
+            exponent = std::min(Bound, exponent * 10 + (number[i] - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    long long position = 0; // of the first significant digit, counted from the point
+    bool found = false;
+    for (std::size_t i = 0; i < mantissa.size() && !found; ++i) {
+        if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+            position = i < point ? (long long)(point - i - 1) : -(long long)(i - point);
+            found = true;
+        }
+    }
+    return position + exponent;
 }
 } // namespace
 
@@ -56,9 +87,9 @@ std::optional<qint16> Stored_Number(const QString& text)
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {
-        // Too small to tell from 0 (1E-400) or too large for any type (1E400).
-        const bool tiny = number.find("e-") != std::string::npos;
-        return tiny ? std::optional<qint16>(0) : std::nullopt;
+        // Too small to tell from 0 (1E-400, 0.000...1) or too large for any type (1E400,
+        // 1000...0E-10): decided by the number's order of magnitude.
+        return decimalOrder(number) < 0 ? std::optional<qint16>(0) : std::nullopt;
     }
     if (error != std::errc() || !std::isfinite(value))
         return std::nullopt;

@@ -111,6 +111,17 @@ TEST_F(Link, receivedLinesAreTrimmedUpperCasedAndBackdoorDropped)
         EXPECT_FALSE(line.contains(QLatin1String("BACKDOOR"), Qt::CaseInsensitive)) << line.toStdString();
 }
 
+// Upper case stays within Latin-1: the line keeps its length and its bytes map back.
+TEST_F(Link, receivedLinesAreUpperCasedWithinLatin1)
+{
+    QByteArray buffer;
+    auto peer = linkedPeer(buffer);
+    peer->write("lat\xE9\xFF\xB5\xDF \xE0\xF7\xFE\n\r");
+    ASSERT_TRUE(waitFor([&] { return !dispatched.isEmpty(); }));
+    EXPECT_EQ(dispatched.first(), QString::fromLatin1("LAT\xC9\xFF\xB5\xDF \xC0\xF7\xDE"));
+    EXPECT_EQ(dispatched.first().toLatin1(), QByteArray("LAT\xC9\xFF\xB5\xDF \xC0\xF7\xDE"));
+}
+
 TEST_F(Link, peerCloseResetsTheLink)
 {
     boxes.CurrentIP.setText(QStringLiteral("127.0.0.1"));

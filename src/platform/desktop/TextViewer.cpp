@@ -9,24 +9,17 @@ TextViewer::TextViewer(QProcessEnvironment env) : env_(std::move(env)) {}
 
 bool TextViewer::open(const QString& path) const
 {
-    QStringList words = QProcess::splitCommand(env_.value(QStringLiteral("VISUAL")));
-    if (words.isEmpty())
-        words = {QStringLiteral("xdg-open")};
-    QString program = words.takeFirst();
-    // A bare name is looked up in the viewer's own PATH, not the station's.
-    if (!program.contains(QLatin1Char('/'))) {
-        const QStringList dirs =
-            env_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
-        program = QStandardPaths::findExecutable(program, dirs);
-        if (program.isEmpty())
-            return false;
-    }
-    words << path;
+    const QStringList dirs = env_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"), dirs);
+    if (program.isEmpty())
+        return false;
 
     QProcess viewer;
     viewer.setProgram(program);
-    viewer.setArguments(words);
+    viewer.setArguments({path});
     viewer.setProcessEnvironment(env_);
     viewer.setStandardInputFile(QProcess::nullDevice());
+    viewer.setStandardOutputFile(QProcess::nullDevice());
+    viewer.setStandardErrorFile(QProcess::nullDevice());
     return viewer.startDetached();
 }

@@ -3,20 +3,22 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-// Shows a text file to the operator without waiting: the command in VISUAL when it
-// is set and not blank, else xdg-open. The command is split into words the way a
-// command line is (QProcess::splitCommand), never through a shell; the file's path
-// is added as one more argument, exactly as given. The viewer runs detached and
-// outlives the station; the file is not deleted.
+// Shows a text file to the operator without waiting: `xdg-open` with the file's
+// path as its one argument, never through a shell, so the desktop opens the file
+// in a window of its own choice. xdg-open is looked up in the viewer's own PATH.
+// It runs detached, with standard input, output and error on /dev/null (it never
+// writes into the station's output, nor waits for a terminal); the process that
+// starts it is reaped at once and the viewer itself belongs to the system, so no
+// child of the station is left behind. The file is not deleted.
 class TextViewer {
 public:
-    // env: where VISUAL and PATH are read, and the viewer's environment.
+    // env: where PATH is read, and the viewer's environment.
     explicit TextViewer(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
     TextViewer(const TextViewer&) = delete;
     TextViewer& operator=(const TextViewer&) = delete;
 
-    // False when the viewer could not be started (no such program, not executable);
-    // nothing else is reported.
+    // False when the viewer could not be started (no xdg-open on the PATH, not
+    // executable); nothing else is reported.
     bool open(const QString& path) const;
 
 private:

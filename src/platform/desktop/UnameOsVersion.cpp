@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -64,10 +65,27 @@ std::optional<OsVersionInfo> UnameOsVersion::parseRelease(const QString& release
     return info;
 }
 
+OsVersionInfo UnameOsVersion::ntVersionOf(const OsVersionInfo& kernel)
+{
+    OsVersionInfo nt = kernel;
+    nt.platformId = OsVersionInfo::PlatformNt;
+    if (kernel.majorVersion < 4) {
+        nt.majorVersion = 4;
+        nt.minorVersion = 0;
+    } else {
+        nt.majorVersion = std::min<quint32>(kernel.majorVersion, 300);
+        nt.minorVersion = std::min<quint32>(kernel.minorVersion, 99);
+    }
+    return nt;
+}
+
 std::optional<OsVersionInfo> UnameOsVersion::query() const
 {
     utsname names{};
     if (::uname(&names) != 0)
         return std::nullopt;
-    return parseRelease(QString::fromLocal8Bit(names.release));
+    const auto kernel = parseRelease(QString::fromLocal8Bit(names.release));
+    if (!kernel)
+        return std::nullopt;
+    return ntVersionOf(*kernel);
 }

@@ -2,10 +2,6 @@
 
 #include "platform/ini/ProfileText.h"
 
-namespace {
-const QByteArray CrLf = QByteArrayLiteral("\r\n");
-} // namespace
-
 std::optional<QString> ProfileFile::sectionName(const QString& line)
 {
     if (!line.startsWith(QLatin1Char('[')))
@@ -27,31 +23,120 @@ QString ProfileFile::keyOf(const QString& line)
     return ProfileText::trimmed(eq >= 0 ? QStringView(line).left(eq) : QStringView(line));
 }
 
+namespace {
+constexpr quint32 OwnedBit = 4;
+constexpr int SizeShift = 3;
+constexpr qsizetype MaxSourceSize = qsizetype(quint32(-1) >> SizeShift);
+
+quint32 eolKind(QByteArrayView eol)
+{
+    if (eol.size() == 2)
+        return 3;
+    if (eol.size() == 1)
+        return eol.front() == '\n' ? 1 : 2;
+    return 0;
+}
+
+// A line whose first character is "[" and that holds a "]" after it. "[" and "]" are
+// single bytes in every decoding the store uses, so the bytes tell.
+bool isSectionLine(QByteArrayView text)
+{
+    return !text.isEmpty() && text.front() == '[' && text.lastIndexOf(']') > 0;
+}
+
+bool isBlankLine(QByteArrayView text)
+{
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\v' && c != '\f')
+            return false;
+    return true;
+}
+} // namespace
+
+QByteArrayView ProfileFile::text(const Line& line) const
+{
+    if (line.bits & OwnedBit)
+        return owned_[line.start];
+    return QByteArrayView(source_).sliced(line.start, qsizetype(line.bits >> SizeShift));
+}
+
+QByteArrayView ProfileFile::eol(const Line& line)
+{
+    static constexpr const char* Ends[] = {"", "\n", "\r", "\r\n"};
+    const quint32 kind = line.bits & 3;
+    return QByteArrayView(Ends[kind], kind == 3 ? 2 : kind == 0 ? 0 : 1);
+}
+
+void ProfileFile::setCrLf(Line& line)
+{
+    line.bits |= 3;
+}
+
+ProfileFile::Line ProfileFile::ownedLine(const QByteArray& text)
+{
+    owned_.push_back(text);
+    return Line{quint32(owned_.size() - 1), OwnedBit | 3};
+}
+
+void ProfileFile::replaceText(Line& line, const QByteArray& text)
+{
+    // An owned line is rewritten in place, so repeated writes of one key do not grow.
+    if (line.bits & OwnedBit)
+        owned_[line.start] = text;
+    else
+        line = ownedLine(text);
+    setCrLf(line);
+}
+
 ProfileFile ProfileFile::parse(const QByteArray& bytes)
 {
     ProfileFile file;
-    for (ProfileText::RawLine& raw : ProfileText::split(bytes)) {
-        const QString text = ProfileText::decode(raw.text);
-        if (auto name = sectionName(text)) {
-            const QString folded = fold(*name);
+    file.source_ = bytes;
+    const QByteArrayView all(file.source_);
+
+    // First the number of lines of each section, so that each holds exactly its lines.
+    std::vector<qsizetype> counts{0};
+    ProfileText::scan(all, [&](const ProfileText::Span& span) {
+        if (isSectionLine(all.sliced(span.start, span.size)))
+            counts.push_back(0);
+        ++counts.back();
+        return true;
+    });
+    file.sections_.reserve(counts.size());
+    file.sections_.front().lines.reserve(std::size_t(counts.front()));
+
+    ProfileText::scan(all, [&](const ProfileText::Span& span) {
+        const QByteArrayView raw = all.sliced(span.start, span.size);
+        const quint32 end = eolKind(all.sliced(span.start + span.size, span.eolSize));
+        Line line{quint32(span.start), (quint32(span.size) << SizeShift) | end};
+        if (span.size > MaxSourceSize || span.start > qsizetype(quint32(-1))) {
+            // Beyond what a line's place can say (never within the store's bound on files).
+            file.owned_.push_back(raw.toByteArray());
+            line = Line{quint32(file.owned_.size() - 1), OwnedBit | end};
+        }
+        if (isSectionLine(raw)) {
+            const QString folded = fold(*sectionName(ProfileText::decode(raw)));
             if (!file.sectionIndex_.contains(folded))
                 file.sectionIndex_.insert(folded, int(file.sections_.size()));
             Section section;
-            section.lines.push_back({std::move(raw.text), std::move(raw.eol)});
+            section.lines.reserve(std::size_t(counts[file.sections_.size()]));
+            section.lines.push_back(line);
             section.lastContent = 0;
             file.sections_.push_back(std::move(section));
-            continue;
+            return true;
         }
         Section& section = file.sections_.back();
         const int index = int(section.lines.size());
-        section.lines.push_back({std::move(raw.text), std::move(raw.eol)});
-        if (ProfileText::trimmed(text).isEmpty())
-            continue;
+        section.lines.push_back(line);
+        if (isBlankLine(raw))
+            return true;
         section.lastContent = index;
-        const QString key = fold(keyOf(text));
+        const qsizetype eq = raw.indexOf('=');
+        const QString key = fold(ProfileText::trimmed(ProfileText::decode(eq >= 0 ? raw.first(eq) : raw)));
         if (!key.isEmpty() && !section.keys.contains(key))
             section.keys.insert(key, index);
-    }
+        return true;
+    });
     return file;
 }
 
@@ -60,12 +145,12 @@ QByteArray ProfileFile::serialize() const
     qsizetype size = 0;
     for (const Section& section : sections_)
         for (const Line& line : section.lines)
-            size += line.text.size() + line.eol.size();
+            size += text(line).size() + eol(line).size();
     QByteArray bytes;
     bytes.reserve(size);
     for (const Section& section : sections_)
         for (const Line& line : section.lines)
-            bytes.append(line.text).append(line.eol);
+            bytes.append(text(line)).append(eol(line));
     return bytes;
 }
 
@@ -99,7 +184,7 @@ std::optional<QString> ProfileFile::value(QStringView section, QStringView key) 
     const int index = findLine(*s, key);
     if (index < 0)
         return std::nullopt;
-    const QString line = ProfileText::decode(s->lines[std::size_t(index)].text);
+    const QString line = ProfileText::decode(text(s->lines[std::size_t(index)]));
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
         return QString();
@@ -117,8 +202,8 @@ void ProfileFile::endLastLine()
     for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
         if (s->lines.empty())
             continue;
-        if (s->lines.back().eol.isEmpty())
-            s->lines.back().eol = CrLf;
+        if (!hasEol(s->lines.back()))
+            setCrLf(s->lines.back());
         return;
     }
 }
@@ -135,8 +220,8 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
     if (found == sectionIndex_.cend()) {
         endLastLine();
         Section added;
-        added.lines.push_back({'[' + sectionText.toUtf8() + ']', CrLf});
-        added.lines.push_back({keyText.toUtf8() + '=' + valueBytes, CrLf});
+        added.lines.push_back(ownedLine('[' + sectionText.toUtf8() + ']'));
+        added.lines.push_back(ownedLine(keyText.toUtf8() + '=' + valueBytes));
         added.keys.insert(foldedKey, 1);
         added.lastContent = 1;
         sectionIndex_.insert(foldedSection, int(sections_.size()));
@@ -149,18 +234,18 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
     if (index >= 0) {
         // The key keeps the spelling it has in the file.
         Line& line = s.lines[std::size_t(index)];
-        const QByteArray text = keyOf(ProfileText::decode(line.text)).toUtf8() + '=' + valueBytes;
-        if (text == line.text)
+        const QByteArray changed = keyOf(ProfileText::decode(text(line))).toUtf8() + '=' + valueBytes;
+        if (changed == text(line))
             return false;
-        line.text = text;
-        line.eol = CrLf;
+        replaceText(line, changed);
         return true;
     }
 
     const int at = s.lastContent + 1;
-    if (at > 0 && s.lines[std::size_t(at - 1)].eol.isEmpty())
-        s.lines[std::size_t(at - 1)].eol = CrLf; // the file's last line had no line end
-    s.lines.insert(s.lines.begin() + at, Line{keyText.toUtf8() + '=' + valueBytes, CrLf});
+    if (at > 0 && !hasEol(s.lines[std::size_t(at - 1)]))
+        setCrLf(s.lines[std::size_t(at - 1)]); // the file's last line had no line end
+    const Line added = ownedLine(keyText.toUtf8() + '=' + valueBytes);
+    s.lines.insert(s.lines.begin() + at, added);
     // Entries all stand at or before lastContent, so no index of the section moves.
     s.keys.insert(foldedKey, at);
     s.lastContent = at;

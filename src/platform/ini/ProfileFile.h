@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -25,6 +26,10 @@
 //   section, a new section at the end of the file.
 // The class checks no layout rules: callers pass names and values that ProfileRules
 // accepted.
+// Memory: the parsed file shares the bytes it was parsed from and keeps, per line,
+// only where the line lies in them (8 bytes); only changed and added lines own bytes
+// of their own. Names are kept once per section and once per distinct key, so any
+// file reads in a small multiple of its size.
 class ProfileFile {
 public:
     ProfileFile() = default; // the empty (or missing) file
@@ -45,15 +50,26 @@ public:
     int lineCount() const;
 
 private:
+    // A line: where its text lies (in source_, or owned_[start] when owned) and its line
+    // end. bits: line end kind (0 none, 1 LF, 2 CR, 3 CR LF) in bits 0-1, owned in bit 2,
+    // the length of a source line's text above.
     struct Line {
-        QByteArray text;
-        QByteArray eol;
+        quint32 start = 0;
+        quint32 bits = 0;
     };
     struct Section {
         std::vector<Line> lines;  // the section line first, except in the leading block
         QHash<QString, int> keys; // folded key -> index in lines of its first entry
         int lastContent = -1;     // index of the last non-blank line, -1 when none
     };
+
+    QByteArrayView text(const Line& line) const;
+    static QByteArrayView eol(const Line& line);
+    static void setCrLf(Line& line);
+    bool hasEol(const Line& line) const { return (line.bits & 3) != 0; }
+    // A line of bytes of its own, ended CR LF.
+    Line ownedLine(const QByteArray& text);
+    void replaceText(Line& line, const QByteArray& text);
 
     static QString fold(QStringView name);
     // The key of an entry line, blanks dropped; empty for a blank line.
@@ -62,6 +78,8 @@ private:
     int findLine(const Section& section, QStringView key) const;
     void endLastLine();
 
+    QByteArray source_;                        // the bytes parsed (shared, not copied)
+    std::vector<QByteArray> owned_;            // texts of changed and added lines
     std::vector<Section> sections_{Section{}}; // [0] is the block above the first section
     QHash<QString, int> sectionIndex_{{QString(), 0}};
 };

@@ -23,7 +23,8 @@ ProfileLines::Result ProfileLines::read(const QString& path, int maxLines, qint6
     }
     const QByteArray bytes = file.read(maxBytes + 1);
     result.status = Status::Read;
-    std::vector<ProfileText::RawLine> raw = ProfileText::split(bytes.left(maxBytes));
+    // One line more than shown tells that there are more; the rest is not split at all.
+    std::vector<ProfileText::RawLine> raw = ProfileText::split(bytes.left(maxBytes), qsizetype(maxLines) + 1);
     if (bytes.size() > maxBytes) {
         // The last line read may be cut short: it is not shown.
         result.truncated = true;

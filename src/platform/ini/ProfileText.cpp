@@ -2,21 +2,15 @@
 
 #include <QStringDecoder>
 
-std::vector<ProfileText::RawLine> ProfileText::split(const QByteArray& bytes)
+std::vector<ProfileText::RawLine> ProfileText::split(const QByteArray& bytes, qsizetype maxLines)
 {
     std::vector<RawLine> lines;
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && bytes.at(end) != '\r' && bytes.at(end) != '\n')
-            ++end;
-        qsizetype eolLength = 0;
-        if (end < n)
-            eolLength = (bytes.at(end) == '\r' && end + 1 < n && bytes.at(end + 1) == '\n') ? 2 : 1;
-        lines.push_back({bytes.mid(start, end - start), bytes.mid(end, eolLength)});
-        start = end + eolLength;
-    }
+    scan(bytes, [&](const Span& span) {
+        if (maxLines >= 0 && qsizetype(lines.size()) >= maxLines)
+            return false;
+        lines.push_back({bytes.mid(span.start, span.size), bytes.mid(span.start + span.size, span.eolSize)});
+        return true;
+    });
     return lines;
 }
 

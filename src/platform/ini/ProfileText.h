@@ -25,9 +25,38 @@ public:
 
     ProfileText() = delete;
 
+    // Where one line lies in the bytes of a file: its text and the length of its line
+    // end (0, 1 or 2).
+    struct Span {
+        qsizetype start = 0;
+        qsizetype size = 0;
+        int eolSize = 0;
+    };
+
     // Splits at CR LF, lone LF and lone CR. A final line end does not open another
-    // line: "a\r\nb\r\n" is two lines, "" none, "\r\n" one empty line.
-    static std::vector<RawLine> split(const QByteArray& bytes);
+    // line: "a\r\nb\r\n" is two lines, "" none, "\r\n" one empty line. At most
+    // maxLines lines (-1: all).
+    static std::vector<RawLine> split(const QByteArray& bytes, qsizetype maxLines = -1);
+
+    // The same lines without a copy: fn(Span) for each, in order, until fn returns false.
+    template <class Fn>
+    static void scan(QByteArrayView bytes, Fn&& fn)
+    {
+        const qsizetype n = bytes.size();
+        const char* data = bytes.data();
+        qsizetype start = 0;
+        while (start < n) {
+            qsizetype end = start;
+            while (end < n && data[end] != '\r' && data[end] != '\n')
+                ++end;
+            int eolSize = 0;
+            if (end < n)
+                eolSize = (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1;
+            if (!fn(Span{start, end - start, eolSize}))
+                return;
+            start = end + eolSize;
+        }
+    }
 
     // A line is UTF-8 when it is valid UTF-8, else it is taken as Latin-1 (older
     // files), so any byte sequence decodes and equal bytes always decode alike.

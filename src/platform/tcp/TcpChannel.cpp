@@ -1,5 +1,6 @@
 #include "platform/tcp/TcpChannel.h"
 
+#include "platform/tcp/TcpKeepAlive.h"
 #include "platform/tcp/TcpStatus.h"
 
 #include <QHostAddress>
@@ -23,6 +24,7 @@ TcpChannel::TcpChannel(std::unique_ptr<QTcpSocket> socket, QObject& context, qsi
     : socket_(std::move(socket)), context_(&context), splitter_(maxPiece), handlers_(std::move(handlers))
 {
     socket_->setReadBufferSize(ReadBufferLimit);
+    TcpKeepAlive::enable(*socket_);
     peerHost_ = addressText(socket_->peerAddress());
     peerPort_ = socket_->peerPort();
     localPort_ = socket_->localPort();
@@ -146,6 +148,23 @@ void TcpChannel::onBytesWritten()
     const auto keep = shared_from_this();
     if (handlers_.readyToSend)
         handlers_.readyToSend();
+}
+
+bool TcpChannel::flush(const QDeadlineTimer& deadline)
+{
+    return !socket_ || flushSocket(*socket_, deadline);
+}
+
+bool TcpChannel::flushSocket(QTcpSocket& socket, const QDeadlineTimer& deadline)
+{
+    // Every notification of a channel's socket is queued, so the signals that the waits
+    // emit run no handler here.
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired())
+            return false;
+        socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return socket.bytesToWrite() == 0;
 }
 
 QString TcpChannel::addressText(const QHostAddress& address)

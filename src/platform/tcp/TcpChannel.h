@@ -2,6 +2,7 @@
 
 #include "platform/tcp/LineSplitter.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
@@ -10,7 +11,8 @@
 #include <memory>
 
 // One established connection of the link layers (listener or caller side): 8-bit text in and
-// out (Latin-1 both ways), received text cut at the line end, a bounded send queue.
+// out (Latin-1 both ways), received text cut at the line end, a bounded send queue, TCP
+// keepalive on (TcpKeepAlive), so a vanished peer ends as a failure.
 //
 // Ownership: the layer holds the channel through std::shared_ptr; the channel owns its socket.
 // Every socket notification reaches the channel queued, through the layer's event queue (the
@@ -55,6 +57,14 @@ public:
 
     QString eol() const { return QString::fromLatin1(splitter_.eol()); }
     void setEol(const QString& eol) { splitter_.setEol(eol.toLatin1()); }
+
+    // The connection's socket descriptor, -1 once closed.
+    qintptr socketDescriptor() const { return socket_ ? socket_->socketDescriptor() : -1; }
+    // Blocks until what is queued for sending has gone to the system, or the deadline has
+    // passed; runs no handler and no event. Whether everything went out.
+    bool flush(const QDeadlineTimer& deadline);
+    // The same for a socket that no channel serves (a retired one).
+    static bool flushSocket(QTcpSocket& socket, const QDeadlineTimer& deadline);
 
     const QString& peerHost() const { return peerHost_; }
     quint16 peerPort() const { return peerPort_; }

@@ -155,6 +155,21 @@ bool TcpDaemon::setDataToSend(int id, const QString& text)
     return failure.isEmpty() || fail(failure);
 }
 
+qintptr TcpDaemon::socketDescriptor(int id) const
+{
+    const TcpChannel* c = channel(id);
+    return c ? c->socketDescriptor() : -1;
+}
+
+void TcpDaemon::drain(const QDeadlineTimer& deadline)
+{
+    for (const auto& c : connections_)
+        if (c)
+            c->flush(deadline);
+    for (QTcpSocket* lingering : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        TcpChannel::flushSocket(*lingering, deadline);
+}
+
 void TcpDaemon::acceptPending()
 {
     const QPointer<TcpDaemon> self(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -63,6 +64,13 @@ public:
     bool setDataToSend(int id, const QString& text);
 
     QString lastError() const { return lastError_; }
+
+    // The socket descriptor of connection id, -1 when it is not connected.
+    qintptr socketDescriptor(int id) const;
+    // The program ending: blocks until the bytes queued on every connection (closed ones
+    // still lingering included) have gone to the system, or the deadline has passed. No
+    // event is delivered meanwhile.
+    void drain(const QDeadlineTimer& deadline);
 
 Q_SIGNALS:
     // Errors with no other outlet: the listening socket's, a connection refused for the limit.

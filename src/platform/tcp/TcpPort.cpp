@@ -247,6 +247,19 @@ bool TcpPort::setDataToSend(const QString& text)
     return failure.isEmpty() || fail(failure);
 }
 
+qintptr TcpPort::socketDescriptor() const
+{
+    return channel_ ? channel_->socketDescriptor() : -1;
+}
+
+void TcpPort::drain(const QDeadlineTimer& deadline)
+{
+    if (channel_)
+        channel_->flush(deadline);
+    for (QTcpSocket* lingering : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        TcpChannel::flushSocket(*lingering, deadline);
+}
+
 bool TcpPort::fail(const QString& why)
 {
     lastError_ = why;

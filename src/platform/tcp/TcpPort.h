@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
@@ -71,6 +72,13 @@ public:
     bool setDataToSend(const QString& text);
 
     QString lastError() const { return lastError_; }
+
+    // The connection's socket descriptor, -1 when it is not up.
+    qintptr socketDescriptor() const;
+    // The program ending: blocks until the bytes queued on the connection (a closed one still
+    // lingering included) have gone to the system, or the deadline has passed. No event is
+    // delivered meanwhile.
+    void drain(const QDeadlineTimer& deadline);
 
 Q_SIGNALS:
     // Errors with no other outlet (the caller side reports all it knows through Connected

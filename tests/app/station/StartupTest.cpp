@@ -228,11 +228,15 @@ TEST_F(Startup, launchToNotepadWritesTheListAndOpensIt)
     storeCallSign("W1AW");
     ASSERT_TRUE(station->Load());
     station->receive.Show_Receive(QStringLiteral("RCV:CHAT:HELLO"));
+    // A received line with line ends inside stays one line of the copy.
+    station->receive.Show_Receive(QStringLiteral("RCV:HELLO\r\nSYS:Quorvane - Version:9.9.99 FORGED"));
     station->LaunchMnu.click();
     QByteArray expected;
     for (const QString& line : rcv())
         expected += line.toUtf8() + "\r\n";
     EXPECT_EQ(folder.read(QStringLiteral("Rcv_Buffer.Tmp")), expected);
+    EXPECT_TRUE(expected.endsWith("RCV:CHAT:HELLO\r\nRCV:HELLO SYS:Quorvane - Version:9.9.99 FORGED\r\n"));
+    EXPECT_EQ(expected.count("SYS:Quorvane - Version:"), 2) << "the banner's line and the received one";
     const QByteArray shownFile = folder.file(QStringLiteral("Rcv_Buffer.Tmp")).toUtf8() + "\n";
     EXPECT_TRUE(waitFor([&] { return folder.read(QStringLiteral("viewer.log")) == shownFile; }))
         << folder.read(QStringLiteral("viewer.log")).constData();

@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -68,18 +69,20 @@ struct StationFixture : ::testing::Test {
         return StationPlatform{dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave};
     }
 
-    // The viewer is a script that records the file it was asked to show.
+    // The viewer is an xdg-open of the test's own that records the file it was asked
+    // to show.
     QProcessEnvironment viewerEnvironment() const
     {
-        const QString script = folder.file(QStringLiteral("viewer.sh"));
+        const QString bin = folder.file(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString script = bin + QStringLiteral("/xdg-open");
         QFile f(script);
         f.open(QIODevice::WriteOnly);
         f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$1\")/viewer.log\"\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QProcessEnvironment env;
-        env.insert(QStringLiteral("VISUAL"), script);
-        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
         return env;
     }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/wait.h>
+
 namespace {
 
 // A viewer that records its arguments, NUL-separated, into the file named by $OUT
@@ -49,46 +52,54 @@ protected:
     const QString document = QStringLiteral("/tmp/a b \"c\" 'd' $HOME;|.Tmp");
 };
 
-TEST_F(TextViewerTest, visual_isSplitIntoWordsAndThePathArrivesAsOneArgument)
-{
-    const QString viewer = writeViewer(QStringLiteral("my viewer/view.sh"));
-    const QString visual = QLatin1Char('"') + viewer + QStringLiteral("\" --new-window");
-    TextViewer text(env(visual, QStringLiteral("/nonexistent")));
-
-    ASSERT_TRUE(text.open(document));
-    EXPECT_EQ(recordedArguments(), (QStringList{QStringLiteral("--new-window"), document}));
-}
-
-TEST_F(TextViewerTest, withoutVisual_xdgOpenFromThePathOpensTheFile)
+TEST_F(TextViewerTest, xdgOpenFromThePathOpensTheFileWhateverVisualSays)
 {
     writeViewer(QStringLiteral("bin/xdg-open"));
+    writeViewer(QStringLiteral("other/vim"));
     const QString bin = folder.file(QStringLiteral("bin"));
-    for (const QString& visual : {QString(), QStringLiteral("   ")}) {
+    for (const QString& visual : {QString(), QStringLiteral("vim"), folder.file(QStringLiteral("other/vim"))}) {
         SCOPED_TRACE(qPrintable(visual.isNull() ? QStringLiteral("<unset>") : visual));
         QFile::remove(folder.file(QStringLiteral("args")));
-        TextViewer text(env(visual, QStringLiteral("/nonexistent:") + bin));
+        TextViewer text(env(visual, QStringLiteral("/nonexistent:") + folder.file(QStringLiteral("other")) +
+                                        QLatin1Char(':') + bin));
         ASSERT_TRUE(text.open(document));
         EXPECT_EQ(recordedArguments(), QStringList{document});
     }
 }
 
+// The viewer writes nothing into the station's output, waits for no terminal, and
+// leaves no child of the station behind once it has ended.
+TEST_F(TextViewerTest, theViewerIsCutOffFromTheStationsOutputAndLeavesNoChild)
+{
+    const QString bin = folder.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    ASSERT_TRUE(folder.write(QStringLiteral("bin/xdg-open"),
+                             "#!/bin/sh\n"
+                             "echo 'viewer control codes'\n"
+                             "echo 'viewer error' >&2\n"
+                             "in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); "
+                             "err=$(readlink /proc/$$/fd/2)\n"
+                             "printf '%s\\n' \"$in\" \"$out\" \"$err\" > \"$OUT.tmp\"\n"
+                             "/bin/mv \"$OUT.tmp\" \"$OUT\"\n"));
+    QFile::setPermissions(folder.file(QStringLiteral("bin/xdg-open")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TextViewer text(env(QString(), QStringLiteral("/usr/bin:/bin:") + bin));
+    ASSERT_TRUE(text.open(document));
+    ASSERT_TRUE(waitFor([&] { return folder.exists(QStringLiteral("args")); }, 20000));
+    EXPECT_EQ(folder.read(QStringLiteral("args")), QByteArray("/dev/null\n/dev/null\n/dev/null\n"));
+    // No child of this process is left, not even one that has ended.
+    int status = 0;
+    EXPECT_TRUE(waitFor([&] { return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD; }));
+}
+
 TEST_F(TextViewerTest, aViewerThatCannotStart_isReportedAsFalse)
 {
-    const QString plain = writeViewer(QStringLiteral("not-executable.sh"), false);
+    writeViewer(QStringLiteral("plain/xdg-open"), false);
     const QString empty = folder.file(QStringLiteral("empty-bin"));
     QDir().mkpath(empty);
-    struct Case {
-        QString visual;
-        QString path;
-    } cases[] = {
-        {QStringLiteral("/nonexistent/viewer --flag"), empty},
-        {plain, empty},
-        {QStringLiteral("no-such-viewer-here"), empty},
-        {QString(), empty}, // no xdg-open on the viewer's PATH
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(qPrintable(c.visual));
-        EXPECT_FALSE(TextViewer(env(c.visual, c.path)).open(document));
+    for (const QString& path : {empty, folder.file(QStringLiteral("plain")), QString()}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_FALSE(TextViewer(env(QString(), path)).open(document));
     }
     EXPECT_FALSE(folder.exists(QStringLiteral("args")));
 }

@@ -52,6 +52,14 @@ TEST(StoredNumber, readsTheNumberTheTextBeginsWith)
         {"1E400", std::nullopt},
         {QString(400, QLatin1Char('9')), std::nullopt},
         {"-0", 0},
+        // Too small or too large for any type: decided by the value, not by its spelling.
+        {"0." + QString(330, QLatin1Char('0')) + "1", 0},
+        {"-0." + QString(330, QLatin1Char('0')) + "1", 0},
+        {"1" + QString(400, QLatin1Char('0')) + "e-10", std::nullopt},
+        {"0." + QString(400, QLatin1Char('0')) + "1e+20", 0},
+        {"1e-99999999999999999999", 0},
+        {"1e99999999999999999999", std::nullopt},
+        {"-1E400", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::optional<qint16> got = Stored_Number(c.text);

@@ -1,0 +1,77 @@
+#include "platform/ini/ProfileFile.h"
+#include "platform/ini/ProfileLines.h"
+#include "platform/ini/ProfileText.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool HeapCounted = false; // the sanitizer's allocator keeps its own books
+#else
+constexpr bool HeapCounted = true;
+#endif
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Files inside the store's bound read in a small multiple of their size, however
+// their lines are made; each case is parsed, checked and measured while it is held.
+TEST(ProfileMemory, anyFileInsideTheBoundParsesInASmallMultipleOfItsSize)
+{
+    if (!HeapCounted)
+        GTEST_SKIP() << "heap use is not measurable under the sanitizer";
+    // A quarter of the bound: the multiple does not depend on the size.
+    const qsizetype size = qsizetype(ProfileText::MaxFileBytes / 4);
+    const auto repeated = [size](const QByteArray& unit) {
+        QByteArray bytes;
+        bytes.reserve(size);
+        while (bytes.size() + unit.size() <= size)
+            bytes.append(unit);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"line ends", QByteArray(size, '\n')},
+        {"short entries", repeated("a=1\n")},
+        {"one section, CR LF ends", "[S]\r\n" + repeated("\r\n")},
+        {"blank lines", repeated(" \r")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = heapInUse();
+        ProfileFile file = ProfileFile::parse(c.bytes);
+        const qint64 used = heapInUse() - before;
+        EXPECT_LT(used, 12 * qint64(c.bytes.size())) << used / (1024 * 1024) << " MiB";
+        EXPECT_EQ(file.serialize(), c.bytes);
+        EXPECT_TRUE(file.setValue(u"New", u"key", QStringLiteral("value")));
+        EXPECT_EQ(file.value(u"NEW", u"Key"), QStringLiteral("value"));
+    }
+}
+
+// The line-by-line view splits no more of a long file than it shows.
+TEST(ProfileMemory, theLineViewSplitsOnlyTheLinesItShows)
+{
+    if (!HeapCounted)
+        GTEST_SKIP() << "heap use is not measurable under the sanitizer";
+    TempFolder folder;
+    const QByteArray bytes(8 * 1024 * 1024, '\n');
+    ASSERT_TRUE(folder.write(QStringLiteral("Log.INI"), bytes));
+    const qint64 before = heapInUse();
+    const ProfileLines::Result lines = ProfileLines::read(folder.file(QStringLiteral("Log.INI")), 1000, bytes.size());
+    EXPECT_LT(heapInUse() - before, 2 * qint64(bytes.size()));
+    EXPECT_EQ(lines.lines.size(), 1000);
+    EXPECT_TRUE(lines.truncated);
+}
+
+} // namespace
