@@ -6,7 +6,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
-DdeClient::DdeClient(QString socketDir, QObject* parent) : QObject(parent), socketDir_(std::move(socketDir))
+DdeClient::DdeClient(QString socketDir, QObject* parent)
+    : QObject(parent), socketDir_(DdeSocketPath::absoluteDir(socketDir))
 {
 }
 

@@ -18,7 +18,7 @@ constexpr int ProbeTimeoutMs = 2000;
 } // namespace
 
 DdeServer::DdeServer(QString socketDir, QString application, Handler handler, QObject* parent)
-    : QObject(parent), socketDir_(std::move(socketDir)), application_(std::move(application)),
+    : QObject(parent), socketDir_(DdeSocketPath::absoluteDir(socketDir)), application_(std::move(application)),
       handler_(std::move(handler))
 {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -56,12 +56,15 @@ bool DdeServer::listen()
 
     const QString path = where.path();
     if (where.isSocketFile()) {
+        // Only a socket that refuses the connection is stale; one that answers, or is too
+        // busy to answer in time, belongs to a live server and stays.
         QLocalSocket probe;
         probe.connectToServer(path);
-        if (probe.waitForConnected(ProbeTimeoutMs)) {
-            probe.abort();
+        const bool answered = probe.waitForConnected(ProbeTimeoutMs);
+        const bool refused = !answered && probe.error() == QLocalSocket::ConnectionRefusedError;
+        probe.abort();
+        if (!refused)
             return fail(QStringLiteral("a program already answers for \"%1\" on %2").arg(application_, path));
-        }
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
             const int error = errno;
             return fail(QStringLiteral("the stale DDE socket %1 cannot be removed: %2")

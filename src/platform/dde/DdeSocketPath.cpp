@@ -49,8 +49,15 @@ DdeSocketPath::Check checkOwnerAndMode(const QString& what, const QString& path,
 } // namespace
 
 DdeSocketPath::DdeSocketPath(QString dir, QString application)
-    : dir_(std::move(dir)), application_(std::move(application))
+    : dir_(absoluteDir(dir)), application_(std::move(application))
 {
+}
+
+QString DdeSocketPath::absoluteDir(const QString& dir)
+{
+    if (dir.startsWith(QLatin1Char('/')))
+        return dir;
+    return QDir::current().absoluteFilePath(dir);
 }
 
 QString DdeSocketPath::defaultDir()

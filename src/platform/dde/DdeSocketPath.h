@@ -21,7 +21,13 @@ public:
         QString description; // one line: why it is missing or refused; empty when safe
     };
 
+    // A relative dir is taken from the current folder, here and once: the checks, the
+    // connect, the listen and the unlink all use the one absolute path (a relative name
+    // would mean another folder to the local-socket layer).
     DdeSocketPath(QString dir, QString application);
+
+    // dir made absolute from the current folder, as it stands (no ".." folded away).
+    static QString absoluteDir(const QString& dir);
 
     // $DDE_DIR, else $XDG_RUNTIME_DIR/dde, else /tmp/dde-<uid>.
     static QString defaultDir();

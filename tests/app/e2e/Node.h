@@ -7,7 +7,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <QMap>
+
+#include <grp.h>
 #include <memory>
+#include <unistd.h>
 
 // One station process with its own program folder and its own stand-in voice
 // program, started from the built binaries. Its receive list is followed on its
@@ -16,7 +20,8 @@ class Node {
 public:
     Node(QString folder, QString address) : folder_(std::move(folder)), address_(std::move(address))
     {
-        QDir().mkpath(folder_ + QStringLiteral("/dde"));
+        ddeDir = folder_ + QStringLiteral("/dde");
+        QDir().mkpath(ddeDir);
         QFile::setPermissions(folder_ + QStringLiteral("/dde"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -36,22 +41,46 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DDE_DIR"), folder_ + QStringLiteral("/dde"));
+        env.insert(QStringLiteral("DDE_DIR"), ddeDir);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUORVN32_ECHO_RECEIVE"), QStringLiteral("1"));
+        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
+    }
+
+    // How both programs are started: the DDE folder as given to them (relative to the
+    // working folder when not absolute), the working folder (empty: the test's), more
+    // environment, and the user to run as (root only; -1: this user).
+    QString ddeDir;
+    QString workingDir;
+    QMap<QString, QString> extraEnvironment;
+    int runAsUser = -1;
+
+    void prepare(QProcess& process) const
+    {
+        process.setProcessEnvironment(environment());
+        if (!workingDir.isEmpty())
+            process.setWorkingDirectory(workingDir);
+        if (runAsUser >= 0) {
+            const int user = runAsUser;
+            process.setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0)
+                    ::_exit(126);
+            });
+        }
     }
 
     bool startStandin()
     {
-        standin.setProcessEnvironment(environment());
-        standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), folder_ + QStringLiteral("/dde")});
+        prepare(standin);
+        standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), ddeDir});
         return waitFor([this] { return standinSaid().contains("ready"); });
     }
 
     void startStation(QProcess& process, const QStringList& extra = {})
     {
-        process.setProcessEnvironment(environment());
+        prepare(process);
         process.start(QStringLiteral(QUORVN32_BIN),
                       QStringList{QStringLiteral("--folder"), folder_, QStringLiteral("--address"), address_} + extra);
     }

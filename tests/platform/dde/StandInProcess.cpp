@@ -2,8 +2,10 @@
 
 #include "support/WaitFor.h"
 
-StandInProcess::StandInProcess(const QString& dir)
+StandInProcess::StandInProcess(const QString& dir, const QString& workingDir)
 {
+    if (!workingDir.isEmpty())
+        process_.setWorkingDirectory(workingDir);
     process_.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), dir});
 }
 

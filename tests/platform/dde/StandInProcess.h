@@ -8,7 +8,8 @@
 // The real iphone-standin binary, started on a socket folder of the test.
 class StandInProcess {
 public:
-    explicit StandInProcess(const QString& dir);
+    // workingDir: its current folder (empty: the test's).
+    explicit StandInProcess(const QString& dir, const QString& workingDir = QString());
     ~StandInProcess(); // ends it (SIGTERM, then SIGKILL) when it still runs
     StandInProcess(const StandInProcess&) = delete;
     StandInProcess& operator=(const StandInProcess&) = delete;

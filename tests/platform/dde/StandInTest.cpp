@@ -4,6 +4,7 @@
 #include "support/StationRequest.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -124,14 +125,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, StandInSignalTest, ::testing::Values(SIGTERM, 
                              }
                          });
 
-TEST_F(StandInTest, secondStandIn_leavesTheLiveOnesSocketAlone)
+// Given as an absolute or as a relative folder (from the stand-in's current folder),
+// a second stand-in finds the live one and leaves its socket alone.
+struct SecondStandIn : StandInTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(SecondStandIn, leavesTheLiveOnesSocketAlone)
 {
-    StandInProcess first(folder.path());
+    const bool relative = GetParam();
+    const QString dir = relative ? QStringLiteral(".") : folder.path();
+    StandInProcess first(dir, folder.path());
     ASSERT_TRUE(first.waitReady());
+    EXPECT_EQ(first.outputLines().value(0), QStringLiteral("ready ") + (relative ? folder.path() + QStringLiteral("/./InternetPhone") : socketPath()));
     first.send("call 127.0.0.2\n");
     ASSERT_TRUE(first.waitForError(QStringLiteral("caller 127.0.0.2")));
 
-    StandInProcess second(folder.path());
+    StandInProcess second(dir, folder.path());
     ASSERT_TRUE(second.waitForExit());
     EXPECT_EQ(second.process().exitCode(), 1);
     EXPECT_TRUE(second.errorText().contains(QLatin1String("a program already answers for \"InternetPhone\"")))
@@ -140,6 +148,22 @@ TEST_F(StandInTest, secondStandIn_leavesTheLiveOnesSocketAlone)
 
     EXPECT_TRUE(QFile::exists(socketPath()));
     EXPECT_EQ(request(QStringLiteral("GetIP")), QStringLiteral("127.0.0.2,stand-in"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SecondStandIn, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "relative" : "absolute"); });
+
+// A relative folder means the same folder to the client's checks and to its connect.
+TEST_F(StandInTest, relativeFolder_isCheckedAndConnectedAlike)
+{
+    StandInProcess phone(folder.path());
+    ASSERT_TRUE(phone.waitReady());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    DdeClient relative{QStringLiteral(".")};
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_EQ(relative.socketDir(), folder.path() + QStringLiteral("/."));
+    EXPECT_EQ(stationRequest(relative, QStringLiteral("GetIP"), QString()), QString());
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 
 #include <cstdio>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 
@@ -146,6 +148,37 @@ TEST(InstanceLock, aFolderWhereNoLockCanBeTaken_failsWithAReason)
         EXPECT_TRUE(lock.reason().contains(QStringLiteral("quorvn32.lock"))) << qPrintable(lock.reason());
     }
     EXPECT_FALSE(folder.exists(QStringLiteral("missing")));
+}
+
+// A folder the user may read but not write: the lock goes to the runtime folder,
+// keyed by the folder's canonical path, and still keeps a second copy out.
+TEST(InstanceLock, aReadOnlyFolder_locksInTheRuntimeFolderByItsCanonicalPath)
+{
+    TempFolder folder;
+    TempFolder runtime;
+    const QString program = folder.file(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::link(program, folder.file(QStringLiteral("alias"))));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(program).isWritable() || ::geteuid() == 0) {
+        // Permissions do not bind this user: the folder is made read-only by a mount
+        // of its own where that is possible, else the case cannot be shown here.
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user may write any folder";
+    }
+    {
+        InstanceLock first(program, runtime.path());
+        ASSERT_TRUE(first.acquire()) << qPrintable(first.reason());
+        EXPECT_TRUE(first.path().startsWith(runtime.path() + QStringLiteral("/quorvn32-"))) << qPrintable(first.path());
+        EXPECT_FALSE(QFile::exists(program + QStringLiteral("/quorvn32.lock")));
+
+        InstanceLock second(folder.file(QStringLiteral("alias")), runtime.path());
+        EXPECT_FALSE(second.acquire());
+        EXPECT_TRUE(second.heldByAnotherCopy()) << "the same folder by another name";
+        InstanceLock other(folder.path(), runtime.path());
+        EXPECT_TRUE(other.acquire()) << "another folder has a lock of its own";
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
