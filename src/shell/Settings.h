@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ini/IniTransaction.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -39,6 +41,13 @@ public:
     void Log_Action(const QString& action, const QString& user);
     // text, then " Module:" label when the label is not blank; in "Error.INI".
     void Log_Error(const QString& text, const QString& label);
+
+    // A batch of writes to file (IniTransaction): reads see each write at once, the
+    // file is replaced every few seconds and when the batch ends.
+    IniTransaction Transaction(const QString& file, int flushIntervalMs = IniTransaction::FlushIntervalMs)
+    {
+        return IniTransaction(ini_, path(file), flushIntervalMs);
+    }
 
     const QString& folder() const { return folder_; }
     QString path(const QString& file) const { return folder_ + QLatin1Char('/') + file; }

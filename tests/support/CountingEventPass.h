@@ -20,11 +20,24 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // A pass that does not wait is counted apart: it is no part of a counted wait.
+    void passPending() override
+    {
+        ++pendingCount_;
+        if (onPending_)
+            onPending_(pendingCount_);
+        QCoreApplication::processEvents();
+    }
+
     long count() const { return count_; }
+    long pendingCount() const { return pendingCount_; }
+    void onPending(std::function<void(long)> step) { onPending_ = std::move(step); }
     void reset() { count_ = 0; }
     void onPass(std::function<void(long)> step) { onPass_ = std::move(step); }
 
 private:
     long count_ = 0;
+    long pendingCount_ = 0;
     std::function<void(long)> onPass_;
+    std::function<void(long)> onPending_;
 };

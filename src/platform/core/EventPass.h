@@ -11,4 +11,7 @@ public:
 
     // Runs the pending events once, waiting at most about 1 ms for one to arrive.
     virtual void pass() = 0;
+    // Runs the events pending now, without waiting for more: for a step that lets
+    // the window run once and counts nothing (a per-line pass of a bulk import).
+    virtual void passPending() { pass(); }
 };

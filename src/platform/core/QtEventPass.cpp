@@ -15,3 +15,8 @@ void QtEventPass::pass()
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
 }
+
+void QtEventPass::passPending()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -9,6 +9,7 @@ class QtEventPass final : public EventPass {
 public:
     QtEventPass();
     void pass() override;
+    void passPending() override;
 
 private:
     QTimer wake_;

@@ -22,6 +22,15 @@ CurlMulti::CurlMulti()
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    // Some steps (the data connection of FTP) wait for no socket and no timer of
+    // their own in this libcurl; a regular turn over every transfer moves them on.
+    kick_.setInterval(KickMs);
+    connect(&kick_, &QTimer::timeout, this, [this] {
+        retired_.clear();
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collect();
+    });
 }
 
 CurlMulti::~CurlMulti()
@@ -46,6 +55,7 @@ bool CurlMulti::add(CURL* easy, Done done)
     if (running(easy) || curl_multi_add_handle(multi_, easy) != CURLM_OK)
         return false;
     done_[easy] = std::move(done);
+    kick_.start();
     return true;
 }
 
@@ -53,6 +63,8 @@ void CurlMulti::remove(CURL* easy)
 {
     if (done_.erase(easy) != 0)
         curl_multi_remove_handle(multi_, easy);
+    if (done_.empty())
+        kick_.stop();
 }
 
 QString CurlMulti::describe(CURLcode result, const char* detail)
@@ -133,6 +145,8 @@ void CurlMulti::collect()
         Done done = std::move(it->second);
         done_.erase(it);
         curl_multi_remove_handle(multi_, easy);
+        if (done_.empty())
+            kick_.stop();
         if (done)
             done(result);
     }

@@ -25,6 +25,7 @@ class CurlMulti : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(CURLcode result)>;
+    static constexpr int KickMs = 20;
 
     CurlMulti();
     ~CurlMulti() override;
@@ -57,6 +58,7 @@ private:
 
     CURLM* multi_;
     QTimer timer_;
+    QTimer kick_;
     std::map<curl_socket_t, Watch> watches_;
     // Notifiers no longer needed; one of them may be the one whose signal is running,
     // so they are switched off at once and deleted at the start of the next action.

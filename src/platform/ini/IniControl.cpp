@@ -2,6 +2,7 @@
 
 #include "platform/ini/AtomicReplace.h"
 #include "platform/ini/FileNameMatch.h"
+#include "platform/ini/IniTransaction.h"
 #include "platform/ini/ProfileRules.h"
 #include "platform/ini/ProfileText.h"
 
@@ -30,7 +31,11 @@ bool isFolder(const QString& path)
 
 IniControl::IniControl(QObject* parent) : QObject(parent) {}
 
-IniControl::~IniControl() = default;
+IniControl::~IniControl()
+{
+    if (transaction_)
+        transaction_->commit();
+}
 
 bool IniControl::refuse(const QString& why)
 {
@@ -53,6 +58,8 @@ bool IniControl::setIniValue(const QString& value)
         return refuse(QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist"));
 
     const QString path = FileNameMatch::resolve(file_);
+    if (transaction_ && transaction_->holds(path))
+        return transaction_->store(section_, key_, value) || refuse(transaction_->error());
     const ProfileCache::Loaded loaded = cache_.load(path);
     if (!loaded.file)
         return refuse(loaded.error);
@@ -80,7 +87,10 @@ ProfileCache::Loaded IniControl::loadForRead()
     readError_.clear();
     if (FileNameMatch::nameOf(file_).isEmpty())
         return {};
-    ProfileCache::Loaded loaded = cache_.load(FileNameMatch::resolve(file_));
+    const QString path = FileNameMatch::resolve(file_);
+    if (transaction_ && transaction_->holds(path))
+        return {&transaction_->file_, true, {}};
+    ProfileCache::Loaded loaded = cache_.load(path);
     readError_ = loaded.error;
     return loaded;
 }

@@ -3,6 +3,8 @@
 #include "platform/ini/ProfileCache.h"
 
 #include <QObject>
+
+class IniTransaction;
 #include <QString>
 
 // The INI component: reads and writes one value of a profile file, addressed by the
@@ -22,6 +24,8 @@
 //   change it).
 // - A file over ProfileText::MaxFileBytes, or one that cannot be read, reads as empty
 //   (lastReadError() says why) and refuses writes, so it is never replaced blindly.
+// - While an IniTransaction is open on this control, its file's writes stay in the
+//   parsed state and reach the disk in batches (see there).
 // No property change lets pending events run.
 class IniControl : public QObject {
     Q_OBJECT
@@ -51,6 +55,8 @@ Q_SIGNALS:
     void writeRefused(const QString& reason);
 
 private:
+    friend class IniTransaction;
+
     ProfileCache::Loaded loadForRead();
     bool refuse(const QString& why);
 
@@ -60,4 +66,5 @@ private:
     QString writeError_;
     QString readError_;
     ProfileCache cache_;
+    IniTransaction* transaction_ = nullptr; // the open batch of writes, if any
 };

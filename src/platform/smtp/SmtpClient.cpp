@@ -1,10 +1,10 @@
 #include "platform/smtp/SmtpClient.h"
 
 #include "platform/core/EventPass.h"
+#include "platform/curl/CurlHost.h"
 #include "platform/curl/CurlMulti.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <cstring>
@@ -86,11 +86,10 @@ bool SmtpClient::connectSession()
 {
     closeSession();
     const QString server = server_.trimmed();
-    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
     if (server.isEmpty())
         return fail(QStringLiteral("No mail server is named"));
-    if (!hostName.match(server).hasMatch())
-        return fail(QStringLiteral("\"%1\" is not a server name or address").arg(server.left(64)));
+    if (const QString why = CurlHost::check(server); !why.isEmpty())
+        return fail(why);
     const QString host = server.section(QLatin1Char(':'), 0, 0);
     if (host == QLatin1String("0.0.0.0") || server.startsWith(QLatin1String("[::]")))
         return fail(QStringLiteral("%1 is not the address of a mail server").arg(server));

@@ -1,0 +1,87 @@
+#include "platform/ini/IniTransaction.h"
+
+#include "platform/ini/AtomicReplace.h"
+#include "platform/ini/FileNameMatch.h"
+#include "platform/ini/IniControl.h"
+#include "platform/ini/ProfileText.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+IniTransaction::IniTransaction(IniControl& ini, const QString& fullPath, int flushIntervalMs)
+    : ini_(ini), path_(FileNameMatch::resolve(fullPath)), flushIntervalMs_(flushIntervalMs)
+{
+    if (ini_.transaction_ || FileNameMatch::nameOf(path_).isEmpty())
+        return;
+    const ProfileCache::Loaded loaded = ini_.cache_.load(path_);
+    if (!loaded.file)
+        return;
+    if (loaded.exists && ::access(QFile::encodeName(path_).constData(), W_OK) != 0)
+        return; // written the usual way, which refuses it with its reason
+    file_ = std::move(*loaded.file);
+    ini_.cache_.forget(path_);
+    sizeBound_ = file_.serialize().size();
+    active_ = true;
+    ini_.transaction_ = this;
+    sinceFlush_.start();
+}
+
+IniTransaction::~IniTransaction()
+{
+    commit();
+}
+
+bool IniTransaction::holds(const QString& fullPath) const
+{
+    return active_ && FileNameMatch::folderOf(fullPath) == FileNameMatch::folderOf(path_) &&
+           FileNameMatch::nameOf(fullPath).compare(FileNameMatch::nameOf(path_), Qt::CaseInsensitive) == 0;
+}
+
+bool IniTransaction::store(const QString& section, const QString& key, const QString& value)
+{
+    error_.clear();
+    // Checked before the change: the parsed state never holds what the file may not.
+    const qint64 added = 3 * (qint64(section.size()) + key.size() + value.size()) + 8;
+    if (sizeBound_ + added > ProfileText::MaxFileBytes)
+        sizeBound_ = file_.serialize().size(); // the bound counts replaced values twice
+    const qint64 grown = sizeBound_ + added;
+    if (grown > ProfileText::MaxFileBytes) {
+        error_ = QStringLiteral("the file would grow beyond %1 MiB").arg(ProfileText::MaxFileBytes / (1024 * 1024));
+        return false;
+    }
+    if (!file_.setValue(section, key, value))
+        return true;
+    sizeBound_ = grown;
+    dirty_ = true;
+    if (sinceFlush_.elapsed() >= flushIntervalMs_)
+        return flush();
+    return true;
+}
+
+bool IniTransaction::flush()
+{
+    sinceFlush_.restart();
+    if (!dirty_)
+        return true;
+    const QByteArray bytes = file_.serialize();
+    sizeBound_ = bytes.size();
+    if (const QString why = AtomicReplace::write(path_, bytes); !why.isEmpty()) {
+        error_ = why;
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+bool IniTransaction::commit()
+{
+    if (!active_)
+        return error_.isEmpty();
+    const bool written = flush();
+    active_ = false;
+    ini_.transaction_ = nullptr;
+    ini_.cache_.forget(path_);
+    file_ = ProfileFile();
+    return written;
+}
