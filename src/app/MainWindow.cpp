@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/Bind.h"
 #include "app/DtmfTab.h"
+#include "app/DownloadTab.h"
 #include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
 #include "app/TextTab.h"
@@ -84,6 +85,8 @@ QWidget* MainWindow::tabPage(int index)
         return new WaveIdTab(station_.ident.wave, station_.ident.cos);
     if (index == 9)
         return new FeedbackTab(station_.mailer);
+    if (index == 10)
+        return new DownloadTab(station_.download);
     if (index == 11)
         return new AboutTab(station_.Lbl[2]);
     return new QWidget;

@@ -29,6 +29,7 @@ Station::Station(StationPlatform platform, Options options)
             {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave}, options.folder),
       tones(settings, state, platform.events, options.midi),
       mailer(settings, receive, boxes.CallSign[1], platform.events, pointer, options.mail),
+      download(settings, receive, platform.dialogs, platform.events, pointer),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -128,7 +129,9 @@ void Station::Activate()
 {
     if (state.Activated_Once)
         return;
+    // Set first: the import's questions let events run, a second activation among them.
     state.Activated_Once = true;
+    download.users.Import_Users_List();
     tray.Tray_Usable = tray.Check_OS_Version();
 }
 

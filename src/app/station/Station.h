@@ -14,6 +14,7 @@
 #include "platform/core/MousePointer.h"
 #include "platform/core/OptionGroup.h"
 #include "platform/ini/IniControl.h"
+#include "services/DownloadTool.h"
 #include "services/LookupMethod.h"
 #include "services/Mailer.h"
 #include "shell/IniEditor.h"
@@ -77,6 +78,7 @@ public:
     StationIdent ident;
     Tones tones;
     Mailer mailer;
+    DownloadTool download;
 
     // What the window does for the station: close itself (which runs Unload), and
     // end the program at once after the unload steps.

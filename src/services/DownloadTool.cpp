@@ -1,0 +1,149 @@
+#include "services/DownloadTool.h"
+
+#include "platform/core/EventPass.h"
+#include "platform/ini/FileNameMatch.h"
+#include "shell/ReceiveList.h"
+#include "shell/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+// Per button: where the file goes, and its name here and on the server.
+struct Row {
+    bool inDownloadFolder;
+    const char* file;
+};
+const Row Rows[3] = {{false, "quorvane.lst"}, {true, "quorvn32.zip"}, {true, "quorvn32.exe"}};
+
+// The number a text begins with (blanks skipped, 0 when none), as a whole number.
+double leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('+') || t[end] == QLatin1Char('-')))
+        ++end;
+    while (end < t.size() && t[end].isDigit())
+        ++end;
+    if (end < t.size() && t[end] == QLatin1Char('.'))
+        for (++end; end < t.size() && t[end].isDigit(); ++end) {
+        }
+    bool ok = false;
+    const double value = t.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+qint64 roundHalfEven(double value)
+{
+    return qint64(std::nearbyint(value)); // the default rounding mode: a half to the even one
+}
+} // namespace
+
+DownloadTool::DownloadTool(Settings& settings, ReceiveList& receive, Dialogs& dialogs, EventPass& events,
+                           MousePointer& pointer, AccountSource account)
+    : FTP(events), users(settings, receive, dialogs, events, pointer), settings_(settings), receive_(receive),
+      events_(events), account_(std::move(account))
+{
+    Lbl10.setCaption(QStringLiteral("Select file to start FTP Internal Transfer."));
+    for (int i = 0; i < 3; ++i)
+        connect(&FTP_Bn[i], &Button::clicked, this, [this, i] { FTP_Bn_Click(i); });
+    connect(&FTP, &FtpClient::PITrail, this, &DownloadTool::FTP_PITrail);
+    connect(&FTP, &FtpClient::Transfer, this, &DownloadTool::FTP_Transfer);
+    connect(&FTP, &FtpClient::EndTransfer, this, &DownloadTool::FTP_EndTransfer);
+    connect(&FTP, &FtpClient::Error, this, &DownloadTool::FTP_Error);
+}
+
+void DownloadTool::FTP_Bn_Click(int index)
+{
+    // The frame holds the buttons: while it is disabled none of them can be pressed.
+    if (!Frm1.enabled())
+        return;
+    Frm1.setEnabled(false);
+    download(index);
+    FTP.setWinsockLoaded(false);
+    Frm1.setEnabled(true);
+}
+
+bool DownloadTool::download(int index)
+{
+    // The first failing step ends the download, silently.
+    if (!FTP.setWinsockLoaded(true))
+        return false;
+    UpdateAccount account = account_ ? account_() : UpdateAccount{};
+    if (!account.refused.isEmpty())
+        settings_.Log_Error(QStringLiteral("UPDATE_PASSWORD_FILE refused: ") + account.refused,
+                            QStringLiteral("FTP_Bn"));
+    FTP.setRemoteHost(account.host);
+    FTP.setUser(account.user);
+    FTP.setPassword(account.password);
+    account.password.fill(QLatin1Char('\0'));
+    if (!FTP.setAction(FtpClient::Logon))
+        return false;
+
+    if (index >= 0 && index < 3) {
+        const Row& row = Rows[index];
+        const QString folder = row.inDownloadFolder ? settings_.folder() + QStringLiteral("/Download") : settings_.folder();
+        Verify_Dir(folder);
+        // Over a file of the same name in another letter case, which is the one the
+        // program folder's look-ups find.
+        FTP.setLocalFile(FileNameMatch::resolve(folder + QLatin1Char('/') + QLatin1String(row.file)));
+        FTP.setRemoteFile(QLatin1String(row.file));
+        FTP_Busy = true;
+        transferred_ = false;
+        if (!FTP.setAction(FtpClient::Download)) {
+            FTP_Busy = false;
+            return false;
+        }
+        while (FTP_Busy)
+            events_.pass();
+        if (transferred_) {
+            receive_.Show_Receive(QStringLiteral("SYS:Download Complete - ") + FTP.LocalFile());
+            if (index == 0)
+                users.Import_Users_List();
+        }
+    }
+    return FTP.setAction(FtpClient::Logoff);
+}
+
+void DownloadTool::FTP_PITrail(int, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("150")))
+        return;
+    const qsizetype open = message.indexOf(QLatin1Char('('));
+    const QString after = open < 0 ? QString() : message.mid(open + 1).trimmed();
+    const QString word = after.section(QLatin1Char(' '), 0, 0).trimmed();
+    const double size = leadingNumber(word);
+    FTP_File_Size = std::fabs(size) < 9e18 ? roundHalfEven(size) : 0;
+    const qint64 units = roundHalfEven(double(FTP_File_Size) / 100.0);
+    FTP_Progress_Max = int(std::clamp<qint64>(units, 0, INT_MAX));
+    Prg.setRange(0, FTP_Progress_Max);
+}
+
+void DownloadTool::FTP_Transfer(qint64 bytesTransferred, const QString&)
+{
+    // A value above the bar's maximum is not taken.
+    if (bytesTransferred >= 0 && bytesTransferred / 100 <= INT_MAX)
+        Prg.setValue(int(bytesTransferred / 100));
+}
+
+void DownloadTool::FTP_EndTransfer()
+{
+    FTP_Busy = false;
+    transferred_ = true;
+    Prg.setValue(0);
+}
+
+void DownloadTool::FTP_Error(int, const QString&)
+{
+    FTP_Busy = false;
+}
+
+void DownloadTool::Verify_Dir(const QString& aPathName)
+{
+    if (QFileInfo::exists(aPathName))
+        return;
+    QDir().mkdir(aPathName);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/core/Button.h"
+#include "platform/core/Control.h"
+#include "platform/core/Label.h"
+#include "platform/core/Slider.h"
+#include "platform/ftp/FtpClient.h"
+#include "services/UpdateAccount.h"
+#include "services/UsersListImport.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Dialogs;
+class EventPass;
+class MousePointer;
+class ReceiveList;
+class Settings;
+
+// The "Download" tab: three buttons in the frame Frm1 fetch the users list into the
+// program folder (and offer its import), or the archive or the program into its
+// "Download" folder, from the update server by FTP; the bar Prg shows the progress
+// in units of 100 bytes.
+// - A click disables the frame until that download has ended; the download waits by
+//   event passes, so handlers run nested in FTP_Bn_Click.
+// - The bar's maximum is the size of the "150" reply in units of 100 bytes (a 32-bit
+//   number, so sizes past the 16-bit range keep a working bar); a reply without a
+//   size gives the maximum 0, which the window shows as a bar without a known end.
+// - A transfer that ends with an error shows nothing and imports nothing; the file
+//   then is not in place (the FTP component writes through a temporary file).
+// - The account comes from UpdateAccount each click; its password is never shown,
+//   logged or stored (a refused password file is noted in the error log, by name).
+class DownloadTool : public QObject {
+    Q_OBJECT
+public:
+    using AccountSource = std::function<UpdateAccount()>;
+
+    DownloadTool(Settings& settings, ReceiveList& receive, Dialogs& dialogs, EventPass& events,
+                 MousePointer& pointer, AccountSource account = &UpdateAccount::fromEnvironment);
+
+    Control Frm1;
+    Label Lbl10;
+    Button FTP_Bn[3]{Button(QStringLiteral("Updated Users List")), Button(QStringLiteral("Updated Zip File")),
+                     Button(QStringLiteral("Updated EXE File"))};
+    ProgressBar Prg{0, 100};
+    FtpClient FTP;
+    UsersListImport users;
+
+    bool FTP_Busy = false;
+    qint64 FTP_File_Size = 0;
+    int FTP_Progress_Max = 0;
+
+    void FTP_Bn_Click(int index);
+    void FTP_PITrail(int direction, const QString& message);
+    void FTP_Transfer(qint64 bytesTransferred, const QString& text);
+    void FTP_EndTransfer();
+    void FTP_Error(int errorCode, const QString& description);
+    // Creates the folder (one level) unless a folder or file of that name exists.
+    static void Verify_Dir(const QString& aPathName);
+
+private:
+    bool download(int index);
+
+    Settings& settings_;
+    ReceiveList& receive_;
+    EventPass& events_;
+    AccountSource account_;
+    bool transferred_ = false;
+};
