@@ -72,4 +72,21 @@ TEST_F(IdentStation, answeringACallPlaysTheHelloWaveFirstAndTheTimerRunsWithTheW
     EXPECT_FALSE(station->ident.wave.Wave_Time.isActive());
 }
 
+TEST_F(IdentStation, aDepartedCallerHearsTheByeWaveOnlyWhileCallsAreReceived)
+{
+    const QString bye = writeWave(folder, QStringLiteral("bye.wav"));
+    folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\n[Mode]\r\nReceiver= 1\r\n"
+                                                 "[WAVE]\r\nBye File=" + bye.toUtf8() + "\r\nENABLED= 1\r\n");
+    folder.write(QStringLiteral("Users.INI"), "[ValidUsers]\r\nK5ABC=Club station\r\n");
+    ASSERT_TRUE(station->Load());
+    for (const int receiving : {1, 0}) {
+        station->switches.Receive_Mode.setValue(receiving);
+        sound.started.clear();
+        station->boxes.CallSign[0].setText(QStringLiteral("K5ABC"));
+        station->boxes.CallSign[0].setText(QString());
+        EXPECT_EQ(sound.started.size(), receiving ? 1u : 0u) << receiving;
+    }
+    EXPECT_EQ(rcv().count(QStringLiteral("SYS:Played Bye at:03:04:05 PM")), 1);
+}
+
 }  // namespace
