@@ -103,12 +103,25 @@ struct Call : ::testing::Test {
             ASSERT_TRUE(n->station->Load());
         }
     }
+
+    // A's caller rings from B's address; A links to B and both exchange call signs.
+    void ring()
+    {
+        a->phone.tellStandin("call 127.0.0.2");
+        ASSERT_TRUE(a->pollUntil(QStringLiteral("127.0.0.2")));
+        ASSERT_TRUE(waitFor([&] { return !b->station->boxes.CallSign[0].text().isEmpty(); }));
+    }
+    void typeOnA(int box, const QString& text)
+    {
+        a->station->textTab.Snd[box].setText(text);
+        int key = TextEntry::Enter;
+        a->station->textTab.Snd_KeyPress(box, key);
+    }
 };
 
 TEST_F(Call, aListedCallerIsAdmittedGreetedChatsAndHangsUp)
 {
-    a->phone.tellStandin("call 127.0.0.2");
-    ASSERT_TRUE(a->pollUntil(QStringLiteral("127.0.0.2")));
+    ring();
 
     // Each node admits the other from its list; B's voice program is told to answer.
     ASSERT_TRUE(waitFor([&] { return a->station->state.Caller_Admitted && b->station->state.Caller_Admitted; }));
@@ -135,9 +148,7 @@ TEST_F(Call, aListedCallerIsAdmittedGreetedChatsAndHangsUp)
     EXPECT_EQ(a->received(), greeting) << a->received().join(QLatin1Char('\n')).toStdString();
 
     // A chats; B shows it.
-    a->station->textTab.Snd[0].setText(QStringLiteral("good evening from aa1aa"));
-    int key = TextEntry::Enter;
-    a->station->textTab.Snd_KeyPress(0, key);
+    typeOnA(0, QStringLiteral("good evening from aa1aa"));
     EXPECT_TRUE(waitFor([&] { return b->received().contains(QStringLiteral("RCV:CHAT:GOOD EVENING FROM AA1AA")); }));
 
     // A's caller hangs up: A's poll ends the link, and B sees its caller gone.
@@ -149,6 +160,26 @@ TEST_F(Call, aListedCallerIsAdmittedGreetedChatsAndHangsUp)
         EXPECT_EQ(n->station->StatusBar1.Panels[1].caption(), QStringLiteral("Waiting...."));
         EXPECT_TRUE(n->log().contains("=Action:Disconnect\r\n"));
     }
+}
+
+TEST_F(Call, aCallerTheOtherNodeDoesNotListIsRefusedAndItsCommandsAreOnlyShown)
+{
+    b->write(QStringLiteral("Users.INI"), "[ValidUsers]\r\n");
+    ring();
+    ASSERT_TRUE(waitFor([&] { return b->log().contains("=Action:No Validation User:AA1AA"); }));
+    EXPECT_FALSE(b->station->state.Caller_Admitted);
+    EXPECT_TRUE(waitFor([&] { return b->phone.standinSaid().contains("Disconnect -> OK"); }));
+    EXPECT_EQ(b->station->StatusBar1.Panels[1].caption(), QStringLiteral("CONNECTED TO:AA1AA"));
+
+    // The link stays up; B shows A's message instead of raising it, and does not answer.
+    typeOnA(1, QStringLiteral("are you there"));
+    typeOnA(0, QStringLiteral("after the message"));
+    ASSERT_TRUE(waitFor([&] { return b->received().contains(QStringLiteral("RCV:CHAT:AFTER THE MESSAGE")); }));
+    EXPECT_TRUE(b->received().contains(QStringLiteral("RCV:MSGBOX:ARE YOU THERE")));
+    EXPECT_TRUE(b->dialogs.asked().empty());
+    settle(100);
+    EXPECT_FALSE(a->received().contains(QStringLiteral("RCV:INFO:SYSTEM NOT ATTENDED.")));
+    EXPECT_FALSE(a->received().contains(QStringLiteral("RCV:CONNECTED TO QUORVANE")));
 }
 
 }  // namespace
