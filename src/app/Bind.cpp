@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -212,6 +213,28 @@ void pointer(QWidget* window, MousePointer& pointer)
         overridden = busy;
     };
     QObject::connect(&pointer, &MousePointer::changed, window, show);
+}
+
+void options(const QList<QRadioButton*>& widgets, OptionGroup& group)
+{
+    // The group decides which option is set (none before it is loaded), so the
+    // buttons are not exclusive among themselves.
+    auto show = [widgets, &group] {
+        for (int i = 0; i < widgets.size(); ++i) {
+            const QSignalBlocker quiet(widgets.at(i));
+            widgets.at(i)->setChecked(group.isSet(i));
+        }
+    };
+    for (int i = 0; i < widgets.size(); ++i) {
+        widgets.at(i)->setAutoExclusive(false);
+        QObject::connect(widgets.at(i), &QAbstractButton::clicked, &group, [&group, i, show] {
+            group.setIndex(i);
+            show();
+        });
+        enabled(widgets.at(i), group);
+    }
+    show();
+    QObject::connect(&group, &OptionGroup::clicked, widgets.value(0), show);
 }
 
 }  // namespace Bind

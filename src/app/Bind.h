@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 // Two-way bindings between the window's widgets and the station's controls: the
 // widget shows the control, and what the operator does goes into the control,
 // whose handlers then run as if the program had set the value.
@@ -11,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QListWidget;
 class QProgressBar;
+class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QWidget;
@@ -41,4 +44,6 @@ void progress(QProgressBar* widget, Slider& progress);
 void textArea(QPlainTextEdit* edit, TextBox& box);
 // The pointer over the whole application follows the station's mouse pointer.
 void pointer(QWidget* window, MousePointer& pointer);
+// One option button per option of the group, by index.
+void options(const QList<QRadioButton*>& widgets, OptionGroup& group);
 }  // namespace Bind

@@ -7,12 +7,14 @@
 #include "app/DownloadTab.h"
 #include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
+#include "app/SerialTab.h"
 #include "app/TextTab.h"
 #include "app/TopBand.h"
 #include "app/WaveIdTab.h"
 #include "app/station/Station.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -71,12 +73,17 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         show();
     };
     station.windowHandle = quintptr(winId());
+    station.ports.setBeep([] { QApplication::beep(); });
 }
 
 QWidget* MainWindow::tabPage(int index)
 {
     if (index == 0)
         return new TextTab(station_.textTab);
+    if (index == 1)
+        return new SerialTab(station_.ports.RAD, QStringLiteral("RAD"));
+    if (index == 3)
+        return new SerialTab(station_.ports.TNC, QStringLiteral("TNC"), &station_.TNC_View);
     if (index == 4)
         return new DtmfTab(station_.tones);
     if (index == 5)

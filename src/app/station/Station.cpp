@@ -30,6 +30,7 @@ Station::Station(StationPlatform platform, Options options)
       tones(settings, state, platform.events, options.midi),
       mailer(settings, receive, boxes.CallSign[1], platform.events, pointer, options.mail),
       download(settings, receive, platform.dialogs, platform.events, pointer),
+      ports(settings, state, receive, TNC_View),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -53,6 +54,17 @@ Station::Station(StationPlatform platform, Options options)
     admission.Wave_Play = [this](int index) { ident.Wave_Play(index); };
     // The TNC is reached the one way the line protocol reaches it.
     admission.tnc.TNC_Send = [this](const QString& text) { protocol.devices.tnc(text); };
+    ports.Send_Link_Message = [this](const QString& text) { link.Send_Link_Message(text); };
+    protocol.devices.TNC_Send = [this](const QString& text) {
+        ports.TNC_Text = text;
+        ports.TNC_Send();
+    };
+    protocol.devices.RAD_Send = [this](const QString& text) {
+        ports.RAD_Text = text;
+        ports.RAD_Send();
+    };
+    admission.tnc.TNC_Open = [this] { return ports.TNC_Com.portOpen(); };
+    admission.greeting.RAD_Open = [this] { return ports.RAD_Com.portOpen(); };
 
     connect(&mnuExit, &Button::clicked, this, &Station::Exit);
     connect(&mnuCallSign, &Button::clicked, this, &Station::CallSign_Question);
@@ -68,6 +80,7 @@ bool Station::Load()
     if (startTimers_) {
         iphone.startTimers();
         ident.wave.startTimer();
+        ports.startTimers();
     }
 
     tray.Tray_Icon_Shown = 0;
@@ -102,6 +115,8 @@ bool Station::Load()
 
     Lbl[2].setCaption(QStringLiteral("Version:") + Version::text());
     state.Radio_INI_File = QStringLiteral("Radio.INI");
+    ports.TNC_Load();
+    ports.RAD_Load();
     ident.wave.Wave_Load();
     mailer.Load_EMail_Fields();
     tones.Load_MIDI_Devices();
@@ -149,6 +164,7 @@ void Station::Unload()
     iphone.stopTimers();
     ident.wave.stopTimer();
     tones.MidiOut_Close();
+    ports.Close_Ports();
     settings.Log_Action(QStringLiteral("System Shutdown"), QString());
     tray.Remove_Tray_Icon();
 }

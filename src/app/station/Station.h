@@ -14,6 +14,7 @@
 #include "platform/core/MousePointer.h"
 #include "platform/core/OptionGroup.h"
 #include "platform/ini/IniControl.h"
+#include "ports/Ports.h"
 #include "services/DownloadTool.h"
 #include "services/LookupMethod.h"
 #include "services/Mailer.h"
@@ -79,6 +80,7 @@ public:
     Tones tones;
     Mailer mailer;
     DownloadTool download;
+    Ports ports;
 
     // What the window does for the station: close itself (which runs Unload), and
     // end the program at once after the unload steps.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/serial/SerialPort.h"
+#include "ports/SerialDevice.h"
+#include "ports/SerialPanel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class CheckBox;
+class ReceiveList;
+class Settings;
+struct StationState;
+
+// The station's two serial devices, the TNC and the radio: their ports, settings
+// panels, data paths and polls. Other subsystems reach the
+// devices only by setting TNC_Text or RAD_Text and calling TNC_Send or RAD_Send, and
+// ask whether a device is available by its port (TNC_Com.portOpen(), RAD_Com.portOpen()).
+// Handlers here may run nested inside other modules' waits.
+class Ports : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString TncFile = QStringLiteral("TNC.INI");
+    static constexpr QChar CtrlC = QChar(3);
+
+    // TNC_View: the "View All traffic in receive area" box, stored by the TNC panel.
+    // None of the references is owned.
+    Ports(Settings& settings, StationState& state, ReceiveList& receive, CheckBox& TNC_View);
+
+    SerialPort TNC_Com;
+    SerialPort RAD_Com;
+    SerialPanel TNC;
+    SerialPanel RAD;
+    SerialDevice TNC_Path;
+    SerialDevice RAD_Path;
+
+    // What the next TNC_Send / RAD_Send writes; kept after the send.
+    QString TNC_Text;
+    QString RAD_Text;
+
+    // The link's Send_Link_Message, for the TNC's lines ("PKT:").
+    std::function<void(const QString&)> Send_Link_Message;
+    // The platform's beep.
+    void setBeep(const std::function<void()>& beep);
+
+    // Start-up, in this order.
+    void TNC_Load() { TNC.Load(); }
+    void RAD_Load() { RAD.Load(); }
+    void TNC_Open() { TNC.Open(); }
+    void RAD_Open() { RAD.Open(); }
+
+    void TNC_Receive() { TNC_Path.Receive(); }
+    void RAD_Receive() { RAD_Path.Receive(); }
+    // A text that begins with Ctrl-C goes out as the TNC's break: Ctrl-C, "D", CR.
+    void TNC_Send();
+    void RAD_Send();
+
+    void startTimers();
+    // Unload: the polls stop and both ports close.
+    void Close_Ports();
+
+private:
+    void Device_Gone(SerialPanel& panel, const QString& name, const QString& reason);
+
+    Settings& settings_;
+    StationState& state_;
+    ReceiveList& receive_;
+};

@@ -1,0 +1,88 @@
+#include "StationFixture.h"
+#include "ports/Pty.h"
+
+namespace {
+
+// A station whose TNC and radio are two pseudo-terminals.
+struct SerialPorts : StationFixture {
+    Pty tnc;
+    Pty radio;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tnc.ok() && radio.ok());
+        qputenv("COM1", tnc.name().toLocal8Bit());
+        qputenv("COM3", radio.name().toLocal8Bit());
+        StationFixture::SetUp();
+        storeCallSign("W1AW");
+        folder.write(QStringLiteral("TNC.INI"), "[TNC]\r\nPORT=COMM 1\r\nBAUD=1200\r\nENABLED= 1\r\n");
+        folder.write(QStringLiteral("RADIO.INI"), "[RADIO]\r\nPORT=COMM 3\r\nBAUD=4800\r\nENABLED= 1\r\n");
+    }
+    void TearDown() override
+    {
+        station.reset();
+        qunsetenv("COM1");
+        qunsetenv("COM3");
+    }
+};
+
+TEST_F(SerialPorts, startUpOpensThePortsAndTheirLinesReachTheLinkAndTheList)
+{
+    ASSERT_TRUE(station->Load());
+    ASSERT_TRUE(station->ports.TNC_Com.portOpen());
+    ASSERT_TRUE(station->ports.RAD_Com.portOpen());
+    termios t = tnc.attributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B1200));
+    t = radio.attributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B4800));
+
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, station->link.IPD.boundPort());
+    ASSERT_TRUE(waitFor([&] { return station->link.IPD.isConnected(1); }));
+
+    tnc.send("PACKET TEXT\r");
+    radio.send("FA00014250000;\r");
+    QByteArray got;
+    ASSERT_TRUE(waitFor([&] {
+        station->ports.TNC_Receive();
+        station->ports.RAD_Receive();
+        got += peer.readAll();
+        return got.contains("PKT:PACKET TEXT\n\r") && rcv().contains(QStringLiteral("RADIO:FA00014250000;"));
+    }));
+
+    // An admitted peer's TNC text and break reach the TNC.
+    station->state.Caller_Admitted = true;
+    peer.write("TNC:mycall k5abc\n\rTNCCMD:\n\r");
+    QByteArray wire;
+    EXPECT_TRUE(waitFor([&] {
+        wire += tnc.received();
+        return wire == "MYCALL K5ABC\r\x03" "D\r";
+    })) << wire.toStdString();
+
+    // The unload steps close both ports.
+    station->Unload();
+    EXPECT_FALSE(station->ports.TNC_Com.portOpen());
+    EXPECT_FALSE(station->ports.RAD_Com.portOpen());
+}
+
+TEST_F(SerialPorts, settingsSurviveARestart)
+{
+    ASSERT_TRUE(station->Load());
+    station->ports.TNC.Avail.setValue(CheckBox::Unchecked);
+    station->ports.TNC.Baud.setIndex(3);
+    station->ports.TNC.Stop.setIndex(1);
+    station->ports.TNC.Avail.setValue(CheckBox::Checked);
+    station->Unload();
+    station.reset();
+
+    StationFixture::SetUp();
+    ASSERT_TRUE(station->Load());
+    EXPECT_EQ(station->ports.TNC.Baud.index(), 3);
+    EXPECT_EQ(station->ports.TNC.Stop.index(), 1);
+    ASSERT_TRUE(station->ports.TNC_Com.portOpen());
+    const termios t = tnc.attributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B2400));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "ports/PortsFixture.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The TNC on COM1 and the radio on COM2, both open.
+struct DataPath : PortsFixture {
+    void SetUp() override
+    {
+        PortsFixture::SetUp();
+        store(QStringLiteral("TNC.INI"), "TNC", "PORT=COMM 1\r\nENABLED= 1\r\n");
+        store(QStringLiteral("Radio.INI"), "RADIO", "PORT=COMM 2\r\nENABLED= 1\r\n");
+        ports->TNC_Load();
+        ports->RAD_Load();
+        ASSERT_TRUE(ports->TNC_Com.portOpen());
+        ASSERT_TRUE(ports->RAD_Com.portOpen());
+    }
+
+    // Feeds the TNC and reads it as the poll does, until the device has taken it all.
+    void tnc(const QByteArray& bytes)
+    {
+        com1.send(bytes);
+        waitFor([&] { return ports->TNC_Com.inBufferCount() >= bytes.size(); }, 5000);
+        ports->TNC_Receive();
+    }
+};
+
+struct CutCase {
+    const char* name;
+    std::vector<QByteArray> reads;
+    QStringList lines;
+    QString rest;
+};
+
+class Cutting : public DataPath, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(Cutting, tncLinesGoToTheLinkAsPacketLines)
+{
+    const CutCase& c = GetParam();
+    for (const QByteArray& read : c.reads)
+        tnc(read);
+    EXPECT_EQ(linked, c.lines);
+    EXPECT_EQ(ports->TNC_Path.Buffer, c.rest);
+}
+
+const CutCase cuts[] = {
+    {"crLfThenMore", {"ABC\r\nDE"}, {"PKT:ABC"}, "DE"},
+    {"unfinishedLineCompleted", {"ABC\r\nDE", "F\r"}, {"PKT:ABC", "PKT:DEF"}, ""},
+    {"eachLineEnd", {"A\r\nB\n\rC\r"}, {"PKT:A", "PKT:B", "PKT:C"}, ""},
+    {"lfAloneEndsNoLine", {"one\ntwo\n"}, {}, "one two "},
+    {"lfsBecomeBlanks", {"one\ntwo\n", "\r"}, {"PKT:one two"}, ""},
+    {"twoCrs", {"X\r\r"}, {"PKT:X", "PKT:"}, ""},
+    {"blankLine", {"   \r"}, {"PKT:"}, ""},
+    {"restLosesItsBlanks", {"ABC\rDE ", "F\r"}, {"PKT:ABC", "PKT:DEF"}, ""},
+    {"restTrimmed", {"ABC\r  DE "}, {"PKT:ABC"}, "DE"},
+    {"tabsStay", {"\tA \r"}, {"PKT:\tA"}, ""},
+};
+INSTANTIATE_TEST_SUITE_P(DataPath, Cutting, ::testing::ValuesIn(cuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataPath, radioLines_areShownAndGoNowhereElse)
+{
+    com2.send("14.250\r\nFA;\r");
+    ASSERT_TRUE(receiveUntil(ports->RAD_Path, [&] { return rcv().size() == 2; }));
+    EXPECT_EQ(rcv(), QStringList({"RADIO:14.250", "RADIO:FA;"}));
+    EXPECT_TRUE(linked.isEmpty());
+}
+
+TEST_F(DataPath, sending_writesTheTextAndCr_theTncBreakAlone)
+{
+    ports->TNC_Text = QString(QChar(3)) + QStringLiteral("MYCALL K5ABC");
+    ports->TNC_Send();
+    EXPECT_EQ(ports->TNC_Text, QString(QChar(3)) + QLatin1Char('D'));
+    ports->TNC_Text = QStringLiteral("MYCALL K5ABC");
+    ports->TNC_Send();
+    ports->TNC_Text.clear();
+    ports->TNC_Send();
+    ports->TNC_Text = QChar(3);
+    ports->TNC_Send();
+    const QByteArray wire = "\x03" "D\rMYCALL K5ABC\r\r\x03" "D\r";
+    EXPECT_EQ(readUntil(com1, int(wire.size())), wire);
+
+    ports->RAD_Text = QStringLiteral("FA00014250000;");
+    ports->RAD_Send();
+    ports->RAD_Text.clear();
+    ports->RAD_Send();
+    EXPECT_EQ(readUntil(com2, 16), QByteArray("FA00014250000;\r\r"));
+    EXPECT_EQ(ports->RAD_Text, QString());
+}
+
+TEST_F(DataPath, closedPorts_neitherReadNorWrite)
+{
+    com1.send("ABC\r");
+    com2.send("FA;\r");
+    ports->TNC.Avail.setValue(CheckBox::Unchecked);
+    ports->RAD.Avail.setValue(CheckBox::Unchecked);
+    ports->TNC_Text = QString(QChar(3)) + QLatin1Char('X');
+    ports->TNC_Send();
+    // Sending on a closed port leaves the text as it was.
+    EXPECT_EQ(ports->TNC_Text, QString(QChar(3)) + QLatin1Char('X'));
+    ports->RAD_Send();
+    ports->TNC_Receive();
+    ports->RAD_Receive();
+    EXPECT_TRUE(linked.isEmpty());
+    EXPECT_TRUE(rcv().isEmpty());
+    settle(50);
+    EXPECT_EQ(com1.received(), QByteArray());
+    EXPECT_EQ(com2.received(), QByteArray());
+}
+
+TEST_F(DataPath, communicationEvents_areShownByTheirTable)
+{
+    const struct {
+        SerialDevice* device;
+        int event;
+        const char* shown; // nullptr: nothing
+        bool beep;
+    } cases[] = {
+        {&ports->TNC_Path, 1, "SYS:TNC Status=Send event.", false},
+        {&ports->TNC_Path, 3, "SYS:TNC Status=Change in clear-to-send line.", false},
+        {&ports->RAD_Path, 5, "SYS:RADIO Status=Change in carrier detect line.", false},
+        {&ports->RAD_Path, 7, "SYS:RADIO Status=End of file.", false},
+        {&ports->TNC_Path, 1001, "SYS:TNC Error=Break signal received.", true},
+        {&ports->RAD_Path, 1004, "SYS:RADIO Error=Framing error.", true},
+        {&ports->TNC_Path, 1005, nullptr, false},
+        {&ports->TNC_Path, 1009, "SYS:TNC Error=Parity error.", true},
+        {&ports->RAD_Path, 1010, "SYS:RADIO Error=Transmit buffer full.", true},
+        {&ports->RAD_Path, 1011, nullptr, false},
+        {&ports->RAD_Path, 0, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        receive.Rcv.clear();
+        beeps = 0;
+        c.device->Show_Comm_Event(c.event);
+        EXPECT_EQ(rcv(), c.shown ? QStringList{QLatin1String(c.shown)} : QStringList());
+        EXPECT_EQ(beeps, c.beep ? 1 : 0);
+    }
+}
+
+TEST_F(DataPath, aReceiveEvent_showsTheLinesBeforeItsStatus)
+{
+    ports->RAD_Com.setRThreshold(1);
+    com2.send("FA00014250000;\r");
+    ASSERT_TRUE(waitFor([&] { return rcv().size() >= 2; }));
+    EXPECT_EQ(rcv().first(), "RADIO:FA00014250000;");
+    EXPECT_EQ(rcv().at(1), "SYS:RADIO Status=Receive event.");
+}
+
+TEST_F(DataPath, theOtherEndClosed_closesThePortWithOneNotice)
+{
+    com1.closeOtherEnd();
+    ASSERT_TRUE(waitFor([&] { return !ports->TNC_Com.portOpen(); }));
+    settle(100);
+    ASSERT_EQ(rcv().size(), 1);
+    EXPECT_TRUE(rcv().first().startsWith("SYS:TNC port closed")) << rcv().first().toStdString();
+    EXPECT_EQ(ports->TNC.Avail.value(), CheckBox::Unchecked);
+    EXPECT_TRUE(ports->TNC.Frame.enabled());
+    EXPECT_EQ(value("TNC.INI", "TNC", "ENABLED"), "0");
+    // The radio is undisturbed.
+    EXPECT_TRUE(ports->RAD_Com.portOpen());
+    ports->TNC_Send();
+    ports->TNC_Receive();
+    EXPECT_EQ(rcv().size(), 1);
+}
+
+TEST_F(DataPath, aLineWithoutEnd_isBoundedAndNoticedOnce)
+{
+    const QByteArray block(1000, 'A');
+    for (int i = 0; i < 12; ++i)
+        tnc(block);
+    EXPECT_EQ(ports->TNC_Path.Buffer.size(), SerialDevice::MaxBuffer);
+    ASSERT_EQ(rcv().size(), 1);
+    EXPECT_TRUE(rcv().first().startsWith("SYS:TNC line longer than")) << rcv().first().toStdString();
+    tnc("B\r");
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked.first().size(), 4 + SerialDevice::MaxBuffer + 1);
+    EXPECT_TRUE(linked.first().endsWith("AB"));
+    // Noticed again only for the next overlong line.
+    for (int i = 0; i < 9; ++i)
+        tnc(block);
+    EXPECT_EQ(rcv().size(), 2);
+}
+
+} // namespace
