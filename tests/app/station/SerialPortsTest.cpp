@@ -65,6 +65,26 @@ TEST_F(SerialPorts, startUpOpensThePortsAndTheirLinesReachTheLinkAndTheList)
     EXPECT_FALSE(station->ports.RAD_Com.portOpen());
 }
 
+TEST_F(SerialPorts, anAdmittedCallerLearnsTheDevicesAndTheTncTakesItsCallSign)
+{
+    folder.write(QStringLiteral("Users.INI"), "[ValidUsers]\r\nK5ABC=Listed\r\n");
+    ASSERT_TRUE(station->Load());
+    station->ports.RAD.Avail.setValue(CheckBox::Unchecked);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, station->link.IPD.boundPort());
+    ASSERT_TRUE(waitFor([&] { return station->link.IPD.isConnected(1); }));
+
+    station->boxes.CallSign[0].setText(QStringLiteral("K5ABC"));
+    QByteArray got;
+    QByteArray wire;
+    EXPECT_TRUE(waitFor([&] {
+        got += peer.readAll();
+        wire += tnc.received();
+        return got.contains("INFO:REMOTE TNC AVAILABLE") && got.contains("INFO:REMOTE RADIO NOT AVAILABLE") &&
+               wire == "\x03" "D\rMYCALL K5ABC\r";
+    })) << got.toStdString() << wire.toStdString();
+}
+
 TEST_F(SerialPorts, settingsSurviveARestart)
 {
     ASSERT_TRUE(station->Load());
