@@ -162,6 +162,28 @@ void tabs(QTabWidget* widget, OptionGroup& tab)
     QObject::connect(widget, &QTabWidget::currentChanged, &tab, [&tab](int index) { tab.setIndex(index); });
 }
 
+void options(const QList<QAbstractButton*>& widgets, OptionGroup& group)
+{
+    auto show = [widgets, &group] {
+        for (int i = 0; i < widgets.size(); ++i) {
+            const QSignalBlocker quiet(widgets.at(i));
+            // Not auto-exclusive: the group may have no option set.
+            widgets.at(i)->setAutoExclusive(false);
+            widgets.at(i)->setChecked(group.isSet(i));
+        }
+    };
+    show();
+    QObject::connect(&group, &OptionGroup::clicked, widgets.value(0), show);
+    for (int i = 0; i < widgets.size(); ++i) {
+        // A click on the set option leaves it set (the button alone would clear it).
+        QObject::connect(widgets.at(i), &QAbstractButton::clicked, &group, [&group, i, show] {
+            group.setIndex(i);
+            show();
+        });
+        enabled(widgets.at(i), group);
+    }
+}
+
 void slider(QSlider* widget, Slider& slider)
 {
     auto show = [widget, &slider] {

@@ -38,6 +38,8 @@ void label(QLabel* widget, Label& label);
 void list(QListWidget* widget, ListBox& list);
 void combo(QComboBox* widget, ComboBox& combo);
 void tabs(QTabWidget* widget, OptionGroup& tab);
+// One option button per option of the group, in index order.
+void options(const QList<QAbstractButton*>& widgets, OptionGroup& group);
 void slider(QSlider* widget, Slider& slider);
 void progress(QProgressBar* widget, Slider& progress);
 // A text box of several lines.

@@ -7,9 +7,11 @@
 #include "app/DownloadTab.h"
 #include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
+#include "app/SearchTab.h"
 #include "app/SerialTab.h"
 #include "app/TextTab.h"
 #include "app/TopBand.h"
+#include "app/ValidationTab.h"
 #include "app/WaveIdTab.h"
 #include "app/station/Station.h"
 
@@ -88,8 +90,12 @@ QWidget* MainWindow::tabPage(int index)
         return new DtmfTab(station_.tones);
     if (index == 5)
         return new FilesTab(station_.editor);
+    if (index == 6)
+        return new ValidationTab(station_.lookup, station_.lookups.ValLst);
     if (index == 7)
         return new WaveIdTab(station_.ident.wave, station_.ident.cos);
+    if (index == 8)
+        return new SearchTab(station_.lookups);
     if (index == 9)
         return new FeedbackTab(station_.mailer);
     if (index == 10)

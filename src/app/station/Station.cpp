@@ -16,6 +16,7 @@ Station::Station(StationPlatform platform, Options options)
       receive(SndTab, TNC_View),
       switches(settings, boxes),
       lookup(settings),
+      lookups(settings, lookup, receive, platform.events, pointer),
       link(boxes, state, receive, StatusBar1, SndTab, options.ports),
       iphone(platform.dde, boxes, link, state, receive, settings, platform.dialogs, platform.events,
              switches.Receive_Mode),
@@ -51,6 +52,10 @@ Station::Station(StationPlatform platform, Options options)
     iphone.Wave_Play = [this](int index) { ident.Wave_Play(index); };
     admission.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
     admission.Get_Call_Server_Method = [this] { return lookup.Get_Call_Server_Method(); };
+    admission.Validate_Web_QRZ = [this](const QString& cs) { return lookups.Validate_Web_QRZ(cs); };
+    admission.Validate_Web_BuckMaster = [this](const QString& cs) { return lookups.Validate_Web_BuckMaster(cs); };
+    admission.Validate_UALR = [this](const QString& cs) { return lookups.Validate_UALR(cs); };
+    admission.Clear_Validation = [this] { lookups.Clear_Validation(); };
     admission.Wave_Play = [this](int index) { ident.Wave_Play(index); };
     // The TNC is reached the one way the line protocol reaches it.
     admission.tnc.TNC_Send = [this](const QString& text) { protocol.devices.tnc(text); };
@@ -165,6 +170,7 @@ void Station::Unload()
     ident.wave.stopTimer();
     tones.MidiOut_Close();
     ports.Close_Ports();
+    lookups.Unload_Lookups();
     settings.Log_Action(QStringLiteral("System Shutdown"), QString());
     tray.Remove_Tray_Icon();
 }

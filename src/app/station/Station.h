@@ -17,6 +17,7 @@
 #include "ports/Ports.h"
 #include "services/DownloadTool.h"
 #include "services/LookupMethod.h"
+#include "services/Lookups.h"
 #include "services/Mailer.h"
 #include "shell/IniEditor.h"
 #include "shell/ReceiveList.h"
@@ -69,6 +70,7 @@ public:
     LinkBoxes boxes;
     CallerSwitches switches;
     LookupMethod lookup;
+    Lookups lookups;
     LinkConnections link;
     InternetPhone iphone;
     Admission admission;
