@@ -7,6 +7,7 @@
 #include "app/DownloadTab.h"
 #include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
+#include "app/FreqTab.h"
 #include "app/SearchTab.h"
 #include "app/SerialTab.h"
 #include "app/TextTab.h"
@@ -84,6 +85,8 @@ QWidget* MainWindow::tabPage(int index)
         return new TextTab(station_.textTab);
     if (index == 1)
         return new SerialTab(station_.ports.RAD, QStringLiteral("RAD"));
+    if (index == 2)
+        return new FreqTab(station_.ports.Freq);
     if (index == 3)
         return new SerialTab(station_.ports.TNC, QStringLiteral("TNC"), &station_.TNC_View);
     if (index == 4)

@@ -3,7 +3,8 @@
 #include "shell/ReceiveList.h"
 #include "shell/StationState.h"
 
-Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, CheckBox& TNC_View)
+Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, CheckBox& TNC_View, Dialogs& dialogs,
+             EventPass& events)
     : TNC(settings, [] { return TncFile; }, QStringLiteral("TNC"), TNC_Com, &TNC_View),
       RAD(settings, [&state] { return state.Radio_INI_File; }, QStringLiteral("RADIO"), RAD_Com, nullptr),
       TNC_Path(TNC_Com, QStringLiteral("TNC"), receive,
@@ -13,10 +14,21 @@ Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, Chec
                }),
       RAD_Path(RAD_Com, QStringLiteral("RADIO"), receive,
                [&receive](const QString& line) { receive.Show_Receive(QStringLiteral("RADIO:") + line); }),
+      Freq(settings, state, dialogs, events, receive),
+      Request(settings, state, receive,
+              [this](const QString& text) {
+                  RAD_Text = text;
+                  RAD_Send();
+              }),
+      Passwords(settings, state),
       settings_(settings),
       state_(state),
       receive_(receive)
 {
+    Request.Send_Link_Message = [this](const QString& text) {
+        if (Send_Link_Message)
+            Send_Link_Message(text);
+    };
     connect(&TNC_Com, &SerialPort::vanished, this,
             [this](const QString& reason) { Device_Gone(TNC, QStringLiteral("TNC"), reason); });
     connect(&RAD_Com, &SerialPort::vanished, this,

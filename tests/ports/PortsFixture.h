@@ -7,7 +7,9 @@
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "shell/StationState.h"
+#include "support/CountingEventPass.h"
 #include "support/FakeClock.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "ports/Pty.h"
@@ -29,6 +31,8 @@ struct PortsFixture : ::testing::Test {
     CheckBox TNC_View;
     ReceiveList receive{SndTab, TNC_View};
     StationState state;
+    ScriptedDialogs dialogs;
+    CountingEventPass events;
     std::unique_ptr<Ports> ports;
     QStringList linked; // what went to Send_Link_Message
     int beeps = 0;
@@ -41,7 +45,7 @@ struct PortsFixture : ::testing::Test {
         qputenv("COM3", folder.file(QStringLiteral("no-such-tty3")).toLocal8Bit());
         qputenv("COM4", folder.file(QStringLiteral("no-such-tty4")).toLocal8Bit());
         SndTab.setIndex(11);
-        ports = std::make_unique<Ports>(settings, state, receive, TNC_View);
+        ports = std::make_unique<Ports>(settings, state, receive, TNC_View, dialogs, events);
         ports->Send_Link_Message = [this](const QString& text) { linked << text; };
         ports->setBeep([this] { ++beeps; });
     }

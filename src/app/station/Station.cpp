@@ -31,7 +31,7 @@ Station::Station(StationPlatform platform, Options options)
       tones(settings, state, platform.events, options.midi),
       mailer(settings, receive, boxes.CallSign[1], platform.events, pointer, options.mail),
       download(settings, receive, platform.dialogs, platform.events, pointer),
-      ports(settings, state, receive, TNC_View),
+      ports(settings, state, receive, TNC_View, platform.dialogs, platform.events),
       platform_(platform),
       folder_(options.folder),
       startTimers_(options.startTimers)
@@ -206,6 +206,7 @@ void Station::CallSign_Question()
 void Station::Tab_Change()
 {
     editor.Load_INI_View(editor.INISel.text());
+    ports.Load_Freq_List();
 }
 
 void Station::Launch_To_Notepad()

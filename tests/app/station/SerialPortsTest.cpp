@@ -18,6 +18,11 @@ struct SerialPorts : StationFixture {
         folder.write(QStringLiteral("TNC.INI"), "[TNC]\r\nPORT=COMM 1\r\nBAUD=1200\r\nENABLED= 1\r\n");
         folder.write(QStringLiteral("RADIO.INI"), "[RADIO]\r\nPORT=COMM 3\r\nBAUD=4800\r\nENABLED= 1\r\n");
     }
+    void settingsBand()
+    {
+        station->settings.Write_INI(QStringLiteral("Radio.INI"), QStringLiteral("20M"), QStringLiteral("MODE"),
+                                    QStringLiteral("USB|"));
+    }
     void TearDown() override
     {
         station.reset();
@@ -83,6 +88,17 @@ TEST_F(SerialPorts, anAdmittedCallerLearnsTheDevicesAndTheTncTakesItsCallSign)
         return got.contains("INFO:REMOTE TNC AVAILABLE") && got.contains("INFO:REMOTE RADIO NOT AVAILABLE") &&
                wire == "\x03" "D\rMYCALL K5ABC\r";
     })) << got.toStdString() << wire.toStdString();
+}
+
+TEST_F(SerialPorts, everyChangeOfTabRefillsTheBandList)
+{
+    ASSERT_TRUE(station->Load());
+    settingsBand();
+    station->SndTab.setIndex(2);
+    EXPECT_TRUE(station->ports.Freq.FrqLst.items().contains(QStringLiteral("[20M]")));
+    folder.write(QStringLiteral("RADIO.INI"), "[40M]\r\nMODE=AM|\r\n");
+    station->SndTab.setIndex(0);
+    EXPECT_EQ(station->ports.Freq.FrqLst.items(), QStringList({"[40M]", "MODE=AM|"}));
 }
 
 TEST_F(SerialPorts, settingsSurviveARestart)

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -80,6 +82,43 @@ TEST_F(SerialTabs, bothPanelsShowTheStoredChoicesAndStoreTheOperatorsClicks)
     QTest::mouseClick(view, Qt::LeftButton);
     EXPECT_EQ(station->TNC_View.value(), CheckBox::Checked);
     EXPECT_TRUE(folder.read(QStringLiteral("TNC.INI")).contains("VIEW= 1\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SerialTabs, theFreqTabShowsTheRadioFileAndItsPopUpAddsABand)
+{
+    open();
+    station->SndTab.setIndex(2);
+    drain();
+    auto* list = widget<QListWidget>("FrqLst");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rows(list), station->ports.Freq.FrqLst.items());
+
+    dialogs.answerInput(QStringLiteral("2m"));
+    // The pop-up is modal: pick "Add" from inside, once it is up.
+    QString offered;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            pick.stop();
+            for (QAction* action : menu->actions())
+                offered += action->text() + QLatin1Char('|');
+            menu->actions().front()->trigger();
+            menu->close();
+        }
+    });
+    pick.start(0);
+    const QPoint at = list->viewport()->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &request);
+    pick.stop();
+
+    EXPECT_EQ(offered, "Add|Edit|");
+    EXPECT_TRUE(rows(list).contains("[2M]"));
+    EXPECT_TRUE(rows(list).contains("MODE=AM|"));
 }
 
 } // namespace
