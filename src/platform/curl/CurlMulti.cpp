@@ -1,5 +1,8 @@
 #include "platform/curl/CurlMulti.h"
 
+#include "platform/core/EventPass.h"
+
+#include <QPointer>
 #include <QSocketNotifier>
 
 
@@ -57,6 +60,17 @@ bool CurlMulti::add(CURL* easy, Done done)
     done_[easy] = std::move(done);
     kick_.start();
     return true;
+}
+
+std::optional<CURLcode> CurlMulti::perform(CURL* easy, EventPass& events)
+{
+    const QPointer<CurlMulti> alive(this);
+    std::optional<CURLcode> result;
+    if (!add(easy, [&result](CURLcode r) { result = r; }))
+        return CURLE_FAILED_INIT;
+    while (!result && alive && alive->running(easy))
+        events.pass();
+    return result;
 }
 
 void CurlMulti::remove(CURL* easy)

@@ -8,8 +8,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class EventPass;
 class QSocketNotifier;
 
 // Runs libcurl transfers on the Qt event loop of the calling thread: curl's sockets
@@ -38,6 +40,10 @@ public:
     // Stops a running transfer; its done handler does not run.
     void remove(CURL* easy);
     bool running(CURL* easy) const { return done_.count(easy) != 0; }
+    // Runs the transfer of easy to its end, one event pass per turn, and gives curl's
+    // result; nothing when a handler nested in the wait stopped it first (removed it
+    // or destroyed this object).
+    std::optional<CURLcode> perform(CURL* easy, EventPass& events);
 
     // The text of a failure: curl's detail when it has one, else its general text.
     static QString describe(CURLcode result, const char* detail);

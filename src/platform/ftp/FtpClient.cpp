@@ -149,20 +149,12 @@ bool FtpClient::logoff()
 bool FtpClient::runControl()
 {
     detail_[0] = '\0';
-    bool finished = false;
-    CURLcode result = CURLE_OK;
-    if (!multi_->add(control_.get(), [&](CURLcode r) {
-            result = r;
-            finished = true;
-        }))
-        return fail(QStringLiteral("Cannot start the command"));
     // A handler nested in the wait may end the session (WinsockLoaded false).
-    while (!finished && multi_ && multi_->running(control_.get()))
-        events_.pass();
-    if (!finished)
+    const std::optional<CURLcode> result = multi_->perform(control_.get(), events_);
+    if (!result)
         return fail(QStringLiteral("The session was closed"));
-    if (result != CURLE_OK)
-        return fail(CurlMulti::describe(result, detail_));
+    if (*result != CURLE_OK)
+        return fail(CurlMulti::describe(*result, detail_));
     return true;
 }
 
@@ -297,8 +289,6 @@ int FtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void*
         ftp->trail(Client, data, size);
     else if (type == CURLINFO_HEADER_IN)
         ftp->trail(Server, data, size);
-    else if (type == CURLINFO_TEXT && qEnvironmentVariableIsSet("FTPDEBUG"))
-        fprintf(stderr, "* %.*s", int(size), data);
     return 0;
 }
 

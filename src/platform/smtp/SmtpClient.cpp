@@ -160,20 +160,12 @@ void SmtpClient::closeSession()
 bool SmtpClient::run(CURL* easy)
 {
     detail_[0] = '\0';
-    bool finished = false;
-    CURLcode result = CURLE_OK;
-    if (!multi_->add(easy, [&](CURLcode r) {
-            result = r;
-            finished = true;
-        }))
-        return fail(QStringLiteral("Cannot start the transfer"));
     // A handler nested in the wait may close the session (WinsockLoaded false).
-    while (!finished && multi_ && multi_->running(easy))
-        events_.pass();
-    if (!finished)
+    const std::optional<CURLcode> result = multi_->perform(easy, events_);
+    if (!result)
         return fail(QStringLiteral("The session was closed"));
-    if (result != CURLE_OK)
-        return fail(CurlMulti::describe(result, detail_));
+    if (*result != CURLE_OK)
+        return fail(CurlMulti::describe(*result, detail_));
     return true;
 }
 
