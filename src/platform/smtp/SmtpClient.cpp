@@ -26,11 +26,14 @@ QByteArray headerText(const QString& text)
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
 }
 
+// The address of the envelope: the part in angle brackets of "Name <addr>", or all.
 QByteArray angle(const QString& address)
 {
-    const QString a = address.trimmed();
-    if (a.startsWith(QLatin1Char('<')) && a.endsWith(QLatin1Char('>')))
-        return a.toUtf8();
+    QString a = address.trimmed();
+    const qsizetype open = a.lastIndexOf(QLatin1Char('<'));
+    const qsizetype close = a.lastIndexOf(QLatin1Char('>'));
+    if (open >= 0 && close > open)
+        a = a.mid(open + 1, close - open - 1).trimmed();
     return '<' + a.toUtf8() + '>';
 }
 } // namespace

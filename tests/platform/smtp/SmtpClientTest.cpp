@@ -33,7 +33,7 @@ TEST_F(SmtpClientTest, send_deliversSenderAddresseeSubjectAndBody_whileEventsRun
 {
     PythonServer server(QStringLiteral("smtp_server.py"));
     ASSERT_NE(server.port(), 0);
-    smtp.setMailFrom(QStringLiteral("op@station.example"));
+    smtp.setMailFrom(QStringLiteral("Station Operator <op@station.example>"));
     smtp.setSendTo(QStringLiteral("dev@maker.example"));
     smtp.setSubject(QStringLiteral("INTERNAL EMail From - W1AW"));
     smtp.setMessageText(QStringLiteral("First line\r\n.second line starts with a dot\nthird \u00e9"));
@@ -48,6 +48,7 @@ TEST_F(SmtpClientTest, send_deliversSenderAddresseeSubjectAndBody_whileEventsRun
     EXPECT_EQ(got[QLatin1String("to")].toArray().at(0).toString(), QStringLiteral("dev@maker.example"));
     const QString data = got[QLatin1String("data")].toString();
     EXPECT_TRUE(data.contains(QStringLiteral("Subject: INTERNAL EMail From - W1AW\r\n"))) << data.toStdString();
+    EXPECT_TRUE(data.contains(QStringLiteral("From: Station Operator <op@station.example>\r\n")));
     EXPECT_TRUE(data.contains(QStringLiteral("\r\n\r\nFirst line\r\n.second line starts with a dot\r\nthird \u00e9")))
         << data.toStdString();
 }
