@@ -5,6 +5,8 @@
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 
+#include <QScopeGuard>
+
 namespace {
 const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Section = QStringLiteral("EMAIL");
@@ -46,6 +48,11 @@ void Mailer::EM_Change(int index)
 
 void Mailer::MailBn_Click()
 {
+    // A press while the server is still answering (events run meanwhile) is ignored.
+    if (sending_)
+        return;
+    sending_ = true;
+    const auto done = qScopeGuard([this] { sending_ = false; });
     const MousePointer::Hourglass hourglass(pointer_);
     // The first failing step ends the send; its text is shown.
     auto send = [this] {

@@ -40,4 +40,5 @@ private:
     const TextBox& localCallSign_;
     MousePointer& pointer_;
     MailerConfig config_;
+    bool sending_ = false;
 };

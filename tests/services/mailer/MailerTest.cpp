@@ -112,7 +112,10 @@ TEST_F(MailerTest, send_reachesARealServer_andSaysToWhom)
     mailer->EM[3].setText(QStringLiteral("Hello from the station\nSecond line"));
     mailer->EM[4].setText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
     bool hourglassWhileSending = false;
-    events.onPass([&](long) { hourglassWhileSending |= pointer.shape() == MousePointer::Shape::Hourglass; });
+    events.onPass([&](long) {
+        hourglassWhileSending |= pointer.shape() == MousePointer::Shape::Hourglass;
+        mailer->MailBn.click(); // a second press while sending is ignored
+    });
 
     mailer->MailBn.click();
 
@@ -128,6 +131,7 @@ TEST_F(MailerTest, send_reachesARealServer_andSaysToWhom)
     EXPECT_TRUE(data.contains(QLatin1String("Subject: INTERNAL EMail From - W1AW\r\n")));
     EXPECT_TRUE(data.contains(QLatin1String("Hello from the station\r\nSecond line")));
     // The boxes stay as they were: the message can go again at once.
+    events.onPass(nullptr);
     mailer->MailBn.click();
     EXPECT_EQ(server.lines(2).size(), 2);
 }
