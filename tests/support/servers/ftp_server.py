@@ -5,6 +5,7 @@
 import logging
 import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -43,4 +44,7 @@ def main():
     server.serve_forever()
 
 
+# The test that started the server holds its standard input: when the test ends in
+# any way, even killed, the input ends and so does the server.
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
 main()

@@ -2,7 +2,9 @@
 # one JSON line per message it accepts. With --reject-rcpt every addressee is refused.
 import asyncio
 import json
+import os
 import sys
+import threading
 
 from aiosmtpd.smtp import SMTP
 
@@ -31,4 +33,7 @@ async def main():
     await server.serve_forever()
 
 
+# The test that started the server holds its standard input: when the test ends in
+# any way, even killed, the input ends and so does the server.
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
 asyncio.run(main())
