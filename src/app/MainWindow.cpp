@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -70,6 +71,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     }
     buildMenus();
     Bind::pointer(this, station.pointer);
+    // A box closing, with the window in the tray, is never the end of the program: the
+    // program ends with this window only (closeEvent).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     station.closeWindow = [this] { close(); };
     station.restoreWindow = [this] {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -145,14 +149,13 @@ void MainWindow::buildMenus()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closed while it stands in the tray (the session ending, a signal), the window
-    // is hidden already, and a hidden window's closing does not end the event loop.
-    // The program ends with its window all the same.
-    const bool inTray = isHidden() && station_.tray.Tray_Icon_Shown > 0;
-    station_.Unload();
+    // However it closes (close box, Exit, the session ending), in the tray or not, the
+    // window's closing ends the program: the unload steps, then the end. The program's
+    // end does not return; where it does (an embedding without one) the event loop
+    // ends instead.
     event->accept();
-    if (inTray)
-        QCoreApplication::quit();
+    station_.End_Program();
+    QCoreApplication::quit();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -26,14 +26,9 @@ SignalCloser::SignalCloser(std::function<void()> onSignalHandler, QObject* paren
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     signalPipeWrite = fds[1];
+    readEnd_ = fds[0];
     notifier_ = new QSocketNotifier(fds[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this, fd = fds[0]] {
-        char buffer[16];
-        while (::read(fd, buffer, sizeof buffer) > 0) {
-        }
-        if (onSignal_)
-            onSignal_();
-    });
+    connect(notifier_, &QSocketNotifier::activated, this, &SignalCloser::poll);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -42,16 +37,31 @@ SignalCloser::SignalCloser(std::function<void()> onSignalHandler, QObject* paren
         ::sigaction(sig, &action, nullptr);
 }
 
+bool SignalCloser::takeSignals()
+{
+    bool any = false;
+    char buffer[16];
+    while (readEnd_ >= 0 && ::read(readEnd_, buffer, sizeof buffer) > 0)
+        any = true;
+    return any;
+}
+
+void SignalCloser::poll()
+{
+    if (takeSignals() && onSignal_)
+        onSignal_();
+}
+
 SignalCloser::~SignalCloser()
 {
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         std::signal(sig, SIG_DFL);
     if (notifier_) {
         // The notifier goes before the descriptor it watches.
-        const int readEnd = int(notifier_->socket());
         delete notifier_;
         notifier_ = nullptr;
-        ::close(readEnd);
+        ::close(readEnd_);
+        readEnd_ = -1;
         ::close(signalPipeWrite);
         signalPipeWrite = -1;
     }

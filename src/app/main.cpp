@@ -90,10 +90,11 @@ int main(int argc, char** argv)
     options.icon = App_Icon_Image(64);
     Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, options);
     MainWindow window(station);
-    // Internet Phone not answering: the unload steps have run, the program ends now.
-    station.endProgram = [] {
+    // The end of the program, after the unload steps, whatever is still open or
+    // waiting: nothing unwinds, nothing more runs.
+    station.endProgram = [&station] {
         std::fflush(nullptr);
-        ::_exit(1);
+        ::_exit(station.Exit_Status());
     };
     // A station without a screen can follow its receive list on standard error.
     if (qEnvironmentVariableIsSet("QUORVN32_ECHO_RECEIVE"))
@@ -101,22 +102,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
             std::fflush(stderr);
         };
-    // A signal closes the window the ordinary way. During start-up the window is not
-    // shown yet and a question may be open: the unload steps run and the program ends.
-    bool started = false;
-    const SignalCloser closer([&] {
-        if (started) {
-            window.close();
-            return;
-        }
-        station.Unload();
-        std::fflush(nullptr);
-        ::_exit(0);
-    });
+    // SIGTERM, SIGINT, SIGHUP end the program the same way, from the main loop, a box,
+    // the connect wait or a request that Internet Phone keeps waiting.
+    SignalCloser closer([&station] { station.End_Program(); });
+    dde.whileWaiting = [&closer] { closer.poll(); };
 
     if (!station.Load())
         return 1;
-    started = true;
     window.show();
     return QApplication::exec();
 }

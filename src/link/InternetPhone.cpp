@@ -39,9 +39,9 @@ void InternetPhone::stopTimers()
 
 bool InternetPhone::IPhone_Request(const QString& command, const QString& item)
 {
-    // Once a request has failed the program is ending; a timer that ticks inside the
-    // message box must not raise a second one.
-    if (ending_)
+    // Once a request has failed the program is ending (a timer that ticks inside the
+    // message box must not raise a second one), as it is after the unload steps.
+    if (ending_ || state_.Ending)
         return false;
     dde_.setLinkTimeout(ReplyTimeout);
     dde_.setLinkMode(DdeClient::LinkMode::None);
@@ -61,6 +61,8 @@ bool InternetPhone::IPhone_Request(const QString& command, const QString& item)
     if (ok)
         return true;
 
+    if (state_.Ending)
+        return false; // the program ended while the request waited: no box
     ending_ = true;
     stopTimers();
     dialogs_.messageBox(QStringLiteral("CAN'T FIND IPHONE\n") + failure +
@@ -120,7 +122,7 @@ void InternetPhone::CurrentIP_Change()
     // also ends when the caller's address changes meanwhile ("&Reset", caller gone):
     // the connect to the old address is cancelled, which raises no event.
     const QString started = boxes_.CurrentIP.text();
-    while (state_.Connect_Pending) {
+    while (state_.Connect_Pending && !state_.Ending) {
         if (link_.IPP.isConnected()) {
             state_.Connect_Pending = false;
             break;

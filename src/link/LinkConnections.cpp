@@ -74,6 +74,9 @@ void LinkConnections::Prepare_Caller()
 
 void LinkConnections::Send_Link_Message(const QString& text)
 {
+    // Once the program is ending nothing more goes out (what is queued still does).
+    if (state_.Ending)
+        return;
     Resend_Message = text;
     const int tab = sndTab_.index();
     if (!text.startsWith(QLatin1String("PKT:")) || tab == TextTab || tab == TncTab)
@@ -135,6 +138,8 @@ void LinkConnections::IPD_DataIn(int id, const QString& text)
 
 void LinkConnections::Receive_Line(const QString& text)
 {
+    if (state_.Ending)
+        return;
     const QString line = Latin1_Upper(Trim_Blanks(text));
     if (line.contains(QLatin1String("BACKDOOR:")))
         return;
@@ -162,6 +167,12 @@ void LinkConnections::Reset_Link()
     boxes_.CurrentIP.setText(QString());
     boxes_.CallSign[0].setText(QString());
     boxes_.IpAddr[0].setText(QString());
+}
+
+void LinkConnections::Drain(const QDeadlineTimer& deadline)
+{
+    IPP.drain(deadline);
+    IPD.drain(deadline);
 }
 
 bool LinkConnections::Connect_Caller(const QString& address)

@@ -63,6 +63,9 @@ public:
     void Reset_Link();
     // Starts the caller side's connect to a caller's address; it completes later.
     bool Connect_Caller(const QString& address);
+    // The program ending: the lines queued on both ends (closed connections still
+    // lingering included) get until the deadline to go out; no handler runs meanwhile.
+    void Drain(const QDeadlineTimer& deadline);
 
 private:
     void IPD_Connected(int id, int status);

@@ -19,4 +19,7 @@ struct StationState {
     int Radio_Request_Count = 0;
     // The file of the radio settings.
     QString Radio_INI_File = QStringLiteral("Radio.INI");
+    // The program is ending: the unload steps have run. Waits end, nothing more is
+    // accepted, sent or dispatched, and no request or box starts.
+    bool Ending = false;
 };

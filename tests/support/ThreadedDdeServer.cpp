@@ -7,6 +7,19 @@ ThreadedDdeServer::ThreadedDdeServer(const QString& socketDir)
 {
 }
 
+ThreadedDdeServer::~ThreadedDdeServer()
+{
+    QMutexLocker lock(&mutex_);
+    ending_ = true;
+    released_.wakeAll();
+}
+
+void ThreadedDdeServer::hold(const QString& topic)
+{
+    QMutexLocker lock(&mutex_);
+    held_ = topic;
+}
+
 void ThreadedDdeServer::reply(const QString& topic, DdeReply reply)
 {
     QMutexLocker lock(&mutex_);
@@ -24,6 +37,8 @@ QStringList ThreadedDdeServer::requests() const
 DdeReply ThreadedDdeServer::answer(const QString& topic)
 {
     QMutexLocker lock(&mutex_);
+    while (!held_.isEmpty() && topic == held_ && !ending_)
+        released_.wait(&mutex_);
     const auto it = replies_.find(topic);
     return it != replies_.end() ? it->second : DdeReply::accept();
 }

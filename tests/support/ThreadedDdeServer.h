@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <map>
 
@@ -13,9 +14,12 @@
 class ThreadedDdeServer {
 public:
     explicit ThreadedDdeServer(const QString& socketDir);
+    ~ThreadedDdeServer(); // answers held requests first
 
     bool listening() const { return listening_; }
     void reply(const QString& topic, DdeReply reply);
+    // Requests of the topic get no answer until the server ends: Internet Phone hung.
+    void hold(const QString& topic);
     // Every request so far, as "topic|item".
     QStringList requests() const;
 
@@ -24,6 +28,9 @@ private:
 
     mutable QMutex mutex_;
     std::map<QString, DdeReply> replies_;
+    QString held_;
+    bool ending_ = false;
+    QWaitCondition released_;
     ServerThread server_;
     bool listening_;
 };

@@ -4,6 +4,7 @@
 #include "platform/desktop/TextViewer.h"
 #include "shell/Version.h"
 
+#include <QDeadlineTimer>
 #include <QSaveFile>
 
 namespace {
@@ -110,6 +111,9 @@ bool Station::Load()
     if (boxes.CallSign[1].text().toUpper().contains(QLatin1String("UNKNOWN"))) {
         const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"),
                                                        QStringLiteral("CallSign"), boxes.CallSign[1].text());
+        // The program ended while the box was open: nothing more is stored.
+        if (state.Ending)
+            return false;
         // The answer, whatever it is, becomes the call sign; a cancelled box answers
         // the empty text, as the operator's input box does.
         boxes.CallSign[1].setText(answer.value_or(QString()));
@@ -166,7 +170,9 @@ void Station::Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
+    state.Ending = true;
     iphone.stopTimers();
+    link.IPD.setListening(false);
     ident.wave.stopTimer();
     tones.MidiOut_Close();
     ports.Close_Ports();
@@ -185,21 +191,31 @@ void Station::Exit()
     if (closeWindow)
         closeWindow();
     else
-        Unload();
+        End_Program();
+}
+
+void Station::End_Program()
+{
+    Unload();
+    if (ending_)
+        return; // asked again from inside the end itself
+    ending_ = true;
+    link.Drain(QDeadlineTimer(LingerMs));
+    if (endProgram)
+        endProgram();
 }
 
 void Station::Program_End()
 {
-    Unload();
-    if (endProgram)
-        endProgram();
+    exitStatus_ = 1;
+    End_Program();
 }
 
 void Station::CallSign_Question()
 {
     const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"), QStringLiteral("CallSign"),
                                                    boxes.CallSign[1].text());
-    if (answer)
+    if (answer && !state.Ending)
         boxes.CallSign[1].setText(*answer);
 }
 

@@ -84,10 +84,13 @@ public:
     DownloadTool download;
     Ports ports;
 
-    // What the window does for the station: close itself (which runs Unload), and
-    // end the program at once after the unload steps.
+    // What the window does for the station: close itself (which ends the program), and
+    // end the program at once after the unload steps, with Exit_Status() (in the
+    // program it does not return).
     std::function<void()> closeWindow;
     std::function<void()> endProgram;
+    // 0, or 1 once Internet Phone has stopped answering.
+    int Exit_Status() const { return exitStatus_; }
     // Brings the window back from the tray: state normal, then visible.
     std::function<void()> restoreWindow;
     quintptr windowHandle = 0;
@@ -101,6 +104,12 @@ public:
     void Activate();
     // The unload steps; they run once, however the window closes.
     void Unload();
+    // The end of the program, whatever is open or waiting (a box, the connect wait, a
+    // request): the unload steps (once), a short bounded time for the lines already
+    // queued for a peer to go out (LingerMs), then endProgram. It does not depend on
+    // the nested loops of boxes and waits unwinding: in the program it never returns.
+    void End_Program();
+    static constexpr int LingerMs = 2000;
     void Exit();
     void CallSign_Question();
     void Startup_Banner();
@@ -115,5 +124,7 @@ private:
     StationPlatform platform_;
     QString folder_;
     bool unloaded_ = false;
+    bool ending_ = false;
+    int exitStatus_ = 0;
     bool startTimers_;
 };

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
+#include <algorithm>
+
 DdeClient::DdeClient(QString socketDir, QObject* parent)
     : QObject(parent), socketDir_(DdeSocketPath::absoluteDir(socketDir))
 {
@@ -92,10 +94,13 @@ bool DdeClient::connectSocket(const QDeadlineTimer& deadline)
 
     auto socket = std::make_unique<QLocalSocket>();
     socket->connectToServer(where.path(), QIODevice::ReadWrite);
-    if (!socket->waitForConnected(int(deadline.remainingTime()))) {
-        if (socket->error() == QLocalSocket::SocketTimeoutError)
+    for (;;) {
+        if (socket->waitForConnected(nextSlice(deadline)))
+            break;
+        if (socket->error() != QLocalSocket::SocketTimeoutError)
+            return fail(noAnswer + QStringLiteral(" (%1)").arg(socket->errorString()));
+        if (deadline.hasExpired())
             return fail(noAnswer + QStringLiteral(" within %1").arg(timeoutText()));
-        return fail(noAnswer + QStringLiteral(" (%1)").arg(socket->errorString()));
     }
     socket_ = std::move(socket);
     return true;
@@ -128,6 +133,13 @@ std::optional<QString> DdeClient::linkRequest()
     std::optional<QString> reply = readAnswer(*socket, deadline);
     socket->abort();
     return reply;
+}
+
+int DdeClient::nextSlice(const QDeadlineTimer& deadline)
+{
+    if (whileWaiting)
+        whileWaiting();
+    return int(std::clamp<qint64>(deadline.remainingTime(), 1, WaitSliceMs));
 }
 
 std::optional<QString> DdeClient::readAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline)
@@ -164,7 +176,7 @@ std::optional<QString> DdeClient::readAnswer(QLocalSocket& socket, const QDeadli
             fail(QStringLiteral("no complete answer from %1 within %2").arg(from, timeoutText()));
             return std::nullopt;
         }
-        if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))) &&
+        if (!socket.waitForReadyRead(nextSlice(deadline)) &&
             socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState &&
             socket.error() != QLocalSocket::SocketTimeoutError) {
             fail(QStringLiteral("the answer from %1 cannot be read (%2)").arg(from, socket.errorString()));

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,12 +62,22 @@ public:
     // The description of the last failure: one line, no LF.
     QString lastError() const { return lastError_; }
 
+    // Runs every WaitSliceMs while an opening or a request waits for the server, on the
+    // waiting thread; it runs no event of the client. It may end the program (the
+    // station ending on a signal while Internet Phone keeps it waiting); when it returns,
+    // the wait goes on.
+    std::function<void()> whileWaiting;
+    static constexpr int WaitSliceMs = 50;
+
 private:
     bool fail(const QString& description);
     int timeoutMs() const;
     QString timeoutText() const;
     bool connectSocket(const QDeadlineTimer& deadline);
     std::optional<QString> readAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline);
+    // The next slice of a wait: at most WaitSliceMs of what is left before the deadline,
+    // after whileWaiting has run.
+    int nextSlice(const QDeadlineTimer& deadline);
 
     QString socketDir_;
     QString topic_;

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "app/QtDialogs.h"
 
 namespace {
 
@@ -104,6 +105,41 @@ TEST_F(TrayUsable, minimiseHidesIntoOneIconAndALeftDoubleClickRestores)
     EXPECT_TRUE(execUntilQuit([&] { window->close(); })) << "the event loop goes on without a window";
     EXPECT_EQ(countOf(trayShell, FakeTrayShell::Op::Delete), 2u);
     EXPECT_EQ(log().count("Action:System Shutdown"), 1);
+    EXPECT_EQ(ended, 1) << "the program ends with its window";
+}
+
+// With the window in the tray a box is the only visible window; its closing is not
+// the end of the program (no unload steps would run): the program ends with the
+// window only.
+TEST_F(TrayUsable, aBoxClosingWhileTheWindowIsInTheTrayDoesNotEndTheProgram)
+{
+    os.info = OsVersionInfo{6, 1, 0, OsVersionInfo::PlatformNt};
+    trayShell.taskBar = 1;
+    open();
+    minimise(*window);
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+
+    QtDialogs boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            answer.stop();
+            box->close();
+        }
+    });
+    bool ranOn = false;
+    const bool loopEnded = execUntilQuit([&] {
+        answer.start(10);
+        boxes.messageBox(QStringLiteral("Station notice"), Dialogs::Buttons::Ok, QString(), Dialogs::Icon::None);
+        QTimer::singleShot(300, [&ranOn] {
+            ranOn = true;
+            QCoreApplication::quit();
+        });
+    });
+    EXPECT_TRUE(loopEnded);
+    EXPECT_TRUE(ranOn) << "the box's closing ended the event loop";
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(log().contains("Action:System Shutdown"));
 }
 
 }  // namespace

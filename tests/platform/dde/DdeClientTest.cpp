@@ -156,6 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    "malformed answer from \"InternetPhone\""}),
     [](const ::testing::TestParamInfo<BrokenAnswer>& info) { return std::string(info.param.name); });
 
+// A program ending while Internet Phone keeps a request waiting is not held for the
+// whole link timeout: the wait hands over in slices.
+TEST_F(DdeClientTest, aWaitingRequestRunsTheWaitHookInSlices)
+{
+    RawAnswerServer raw(socketPath(), QByteArray(), RawAnswerServer::After::HoldOpen);
+    ASSERT_TRUE(raw.isListening());
+    int turns = 0;
+    client.whileWaiting = [&turns] { ++turns; };
+    EXPECT_FALSE(stationRequest(client, QStringLiteral("GetIP"), QString(), 5).has_value());
+    EXPECT_GE(turns, 2) << "0.5 s in slices of at most " << DdeClient::WaitSliceMs << " ms";
+}
+
 TEST_F(DdeClientTest, unsafeFolderOrSocket_refusedBeforeAnyRequest)
 {
     ASSERT_TRUE(startPhone());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -21,6 +22,13 @@ qint64 heapInUse()
 {
     const struct mallinfo2 info = ::mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
+}
+
+qint64 peakMemory()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 // Files inside the store's bound read in a small multiple of their size, however
@@ -67,9 +75,10 @@ TEST(ProfileMemory, theLineViewSplitsOnlyTheLinesItShows)
     TempFolder folder;
     const QByteArray bytes(8 * 1024 * 1024, '\n');
     ASSERT_TRUE(folder.write(QStringLiteral("Log.INI"), bytes));
-    const qint64 before = heapInUse();
+    // The peak counts here, not what stays: the process's high-water mark of memory.
+    const qint64 before = peakMemory();
     const ProfileLines::Result lines = ProfileLines::read(folder.file(QStringLiteral("Log.INI")), 1000, bytes.size());
-    EXPECT_LT(heapInUse() - before, 2 * qint64(bytes.size()));
+    EXPECT_LT(peakMemory() - before, 8 * qint64(bytes.size()));
     EXPECT_EQ(lines.lines.size(), 1000);
     EXPECT_TRUE(lines.truncated);
 }
