@@ -58,44 +58,42 @@ void runEvents(const std::function<bool()>& until, int boundMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
-struct Figures {
-    std::vector<double> rates;  // lines per second, one per run
-    std::vector<double> trips;  // microseconds
-};
-
-// One reader under test on port: floods, each with a chatting second connection,
-// then the round trips. greeting: what a new connection receives first.
-Figures measure(quint16 port, const QByteArray& greeting, const QByteArray& flood, const Options& options,
-                const std::function<void()>& betweenRuns)
+// One flood on a new connection to port, with a second connection chatting
+// meanwhile; lines per second, or -1 when it did not complete. greeting: what a new
+// connection receives first.
+double floodOnce(quint16 port, const QByteArray& greeting, const QByteArray& flood, int lines)
 {
-    Figures figures;
-    for (int run = 0; run < options.runs; ++run) {
-        double seconds = -1;
-        whileLoopRuns([&] {
-            FloodPeer peer;
-            FloodPeer chatter;
-            if (!peer.connectTo(port) || (!greeting.isEmpty() && !peer.readUntil(greeting)))
+    double seconds = -1;
+    whileLoopRuns([&] {
+        FloodPeer peer;
+        FloodPeer chatter;
+        if (!peer.connectTo(port) || (!greeting.isEmpty() && !peer.readUntil(greeting)))
+            return;
+        std::atomic<bool> done = false;
+        std::thread chat([&] {
+            if (!chatter.connectTo(port))
                 return;
-            std::atomic<bool> done = false;
-            std::thread chat([&] {
-                if (!chatter.connectTo(port))
-                    return;
-                while (!done) {
-                    chatter.writeAll("CHAT:another station\n\r");
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-            });
-            seconds = peer.flood(flood);
-            done = true;
-            chat.join();
-            if (run == options.runs - 1)
-                figures.trips = peer.roundTrips(options.trips);
+            while (!done) {
+                chatter.writeAll("CHAT:another station\n\r");
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         });
-        if (seconds > 0)
-            figures.rates.push_back((options.lines + 1) / seconds);
-        betweenRuns();
-    }
-    return figures;
+        seconds = peer.flood(flood);
+        done = true;
+        chat.join();
+    });
+    return seconds > 0 ? (lines + 1) / seconds : -1;
+}
+
+std::vector<double> roundTrips(quint16 port, const QByteArray& greeting, int trips)
+{
+    std::vector<double> times;
+    whileLoopRuns([&] {
+        FloodPeer peer;
+        if (peer.connectTo(port) && (greeting.isEmpty() || peer.readUntil(greeting)))
+            times = peer.roundTrips(trips);
+    });
+    return times;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -116,6 +114,14 @@ long statusKb(const char* field)
         if (line.startsWith(field))
             return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Starts a new peak of resident memory (Linux: "5" to clear_refs).
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -200,14 +206,38 @@ int main(int argc, char** argv)
     const long rssBefore = statusKb("VmRSS:");
 
     const quint16 stationPort = station.link.IPD.boundPort();
-    const Figures stationFigures =
-        measure(stationPort, "CALLSIGN:W1AW\n\rCALLSIGN:W1AW\n\r", flood, options,
-                [&] { runEvents([&] { return !station.link.IPD.isConnected(1) && !station.link.IPD.isConnected(2); }); });
-    const long peakStation = statusKb("VmHWM:");
-    const int shown = station.receive.Rcv.listCount();
-
+    const QByteArray greeting = "CALLSIGN:W1AW\n\rCALLSIGN:W1AW\n\r";
+    const auto stationIdle = [&] {
+        runEvents([&] { return !station.link.IPD.isConnected(1) && !station.link.IPD.isConnected(2); });
+    };
     BareReader bare;
-    const Figures bareFigures = measure(bare.port(), {}, flood, options, [] { runEvents([] { return false; }, 50); });
+    // Station and bare reader take turns, so that a change in the machine's load
+    // falls on both alike.
+    struct {
+        std::vector<double> rates;
+        std::vector<double> trips;
+    } stationFigures, bareFigures;
+    std::vector<double> pairRatios;
+    // The bare reader's buffers stay with the process after its turns; what counts
+    // is how far each station flood raises the peak over the level it began at.
+    long peakRise = 0;
+    for (int run = 0; run < options.runs; ++run) {
+        const long startRss = statusKb("VmRSS:");
+        resetPeak();
+        const double stationRate = floodOnce(stationPort, greeting, flood, options.lines);
+        stationIdle();
+        peakRise = std::max(peakRise, statusKb("VmHWM:") - startRss);
+        const double bareRate = floodOnce(bare.port(), {}, flood, options.lines);
+        if (stationRate > 0 && bareRate > 0) {
+            stationFigures.rates.push_back(stationRate);
+            bareFigures.rates.push_back(bareRate);
+            pairRatios.push_back(stationRate / bareRate);
+        }
+    }
+    const int shown = station.receive.Rcv.listCount();
+    stationFigures.trips = roundTrips(stationPort, greeting, options.trips);
+    stationIdle();
+    bareFigures.trips = roundTrips(bare.port(), {}, options.trips);
 
     if (stationFigures.rates.size() != size_t(options.runs) || bareFigures.rates.size() != size_t(options.runs)) {
         std::fprintf(stderr, "a flood did not complete\n");
@@ -223,6 +253,8 @@ int main(int argc, char** argv)
     std::printf("  %-18s %14.3f %14.3f\n", "ratio station/bare",
                 percentile(stationFigures.rates, 0) / percentile(bareFigures.rates, 0),
                 percentile(stationFigures.rates, 0.5) / percentile(bareFigures.rates, 0.5));
+    std::printf("  %-18s %14.3f %14.3f\n", "ratio in each turn", percentile(pairRatios, 0),
+                percentile(pairRatios, 0.5));
     std::printf("round trip of one DTMF line and its answers, %d trips, microseconds\n", options.trips);
     std::printf("  %-18s %14s %14s\n", "", "median", "99th pct");
     const auto tripRow = [](const char* name, const std::vector<double>& trips) {
@@ -233,9 +265,9 @@ int main(int argc, char** argv)
     std::printf("  %-18s %14.2f %14.2f\n", "ratio station/bare",
                 percentile(stationFigures.trips, 0.5) / percentile(bareFigures.trips, 0.5),
                 percentile(stationFigures.trips, 0.99) / percentile(bareFigures.trips, 0.99));
-    std::printf("resident memory: %ld kB with the window up before the floods, peak %ld kB after them "
-                "(ratio %.2f); receive list %d lines\n",
-                rssBefore, peakStation, double(peakStation) / double(rssBefore), shown);
+    std::printf("resident memory: %ld kB with the window up before the floods; a station flood raised the "
+                "peak by at most %ld kB (ratio %.3f); receive list %d lines\n",
+                rssBefore, peakRise, double(rssBefore + peakRise) / double(rssBefore), shown);
 
     station.Exit();
     standin.closeWriteChannel();

@@ -141,7 +141,7 @@ void LinkConnections::Receive_Line(const QString& text)
     if (state_.Ending)
         return;
     const QString line = Latin1_Upper(Trim_Blanks(text));
-    if (line.contains(QLatin1String("BACKDOOR:")))
+    if (backdoor_.indexIn(line) >= 0)
         return;
     if (Link_Receive)
         Link_Receive(line);

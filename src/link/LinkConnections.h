@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringMatcher>
 
 #include <functional>
 
@@ -84,4 +85,7 @@ private:
     const OptionGroup& sndTab_;
     Ports ports_;
     QStringList startupNotices_;
+    // Received lines that hold it anywhere are dropped; set up once, looked for in
+    // every line.
+    const QStringMatcher backdoor_{QStringLiteral("BACKDOOR:")};
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 // The station's "blanks removed at both ends": only space characters count as
 // blanks; tabs, CR and LF stay.
 inline QString Trim_Blanks(const QString& text)
@@ -19,6 +21,10 @@ inline QString Trim_Blanks(const QString& text)
 // becomes one blank, so that outside text can never start a line of its own.
 inline QString Without_Line_Breaks(QString text)
 {
+    // Most texts hold no line end: one look and the text as it is (every received
+    // line passes here).
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; }))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -1,6 +1,7 @@
 #include "platform/tcp/LineSplitter.h"
 
 #include <algorithm>
+#include <cstring>
 
 LineSplitter::LineSplitter(qsizetype pieceLength) : pieceLength_(std::max<qsizetype>(1, pieceLength)) {}
 
@@ -32,6 +33,25 @@ LineSplitter::Piece LineSplitter::take(qsizetype length, qsizetype skip, bool eo
     return piece;
 }
 
+qsizetype LineSplitter::findEol() const
+{
+    // The line end's first byte by memchr, then the rest compared: far cheaper per
+    // line than a general search for a short line end.
+    const char* data = buffer_.constData();
+    const qsizetype size = buffer_.size();
+    const qsizetype eolSize = eol_.size();
+    for (qsizetype at = scanFrom_; at + eolSize <= size;) {
+        const void* hit = std::memchr(data + at, eol_.at(0), size_t(size - eolSize + 1 - at));
+        if (!hit)
+            return -1;
+        at = static_cast<const char*>(hit) - data;
+        if (std::memcmp(data + at, eol_.constData(), size_t(eolSize)) == 0)
+            return at;
+        ++at;
+    }
+    return -1;
+}
+
 std::optional<LineSplitter::Piece> LineSplitter::next()
 {
     const qsizetype available = buffered();
@@ -40,7 +60,7 @@ std::optional<LineSplitter::Piece> LineSplitter::next()
     if (eol_.isEmpty())
         return take(std::min(available, pieceLength_), 0, false);
 
-    const qsizetype found = buffer_.indexOf(eol_, scanFrom_);
+    const qsizetype found = findEol();
     if (found >= 0 && found - pos_ <= pieceLength_)
         return take(found - pos_, eol_.size(), true);
     // A line end that starts at or before the piece length would lie complete within this

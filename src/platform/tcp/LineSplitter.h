@@ -34,6 +34,8 @@ public:
 
 private:
     Piece take(qsizetype length, qsizetype skip, bool eol);
+    // Where the next line end starts at or after scanFrom_, or -1.
+    qsizetype findEol() const;
 
     qsizetype pieceLength_;
     QByteArray eol_;
