@@ -1,5 +1,8 @@
 #include "app/Bind.h"
 
+#include "app/ComboBinding.h"
+#include "app/ListBinding.h"
+
 #include "platform/core/Button.h"
 #include "platform/core/CheckBox.h"
 #include "platform/core/ComboBox.h"
@@ -83,71 +86,13 @@ void label(QLabel* widget, Label& label)
 
 void list(QListWidget* widget, ListBox& list)
 {
-    auto fill = [widget, &list] {
-        const QSignalBlocker quiet(widget);
-        widget->clear();
-        widget->addItems(list.items());
-        widget->setCurrentRow(list.listIndex());
-    };
-    auto select = [widget, &list] {
-        const QSignalBlocker quiet(widget);
-        widget->setCurrentRow(list.listIndex());
-        if (list.listIndex() >= 0)
-            widget->scrollToItem(widget->item(list.listIndex()));
-    };
-    // One line added or removed touches one row of the widget (the receive list takes
-    // a line, and drops its oldest, for every line the station shows).
-    auto inserted = [widget, &list](int index) {
-        const QSignalBlocker quiet(widget);
-        widget->insertItem(index, list.item(index));
-    };
-    auto removed = [widget, &list](int index) {
-        const QSignalBlocker quiet(widget);
-        delete widget->takeItem(index);
-        widget->setCurrentRow(list.listIndex());
-    };
-    fill();
-    QObject::connect(&list, &ListBox::itemsChanged, widget, fill);
-    QObject::connect(&list, &ListBox::itemInserted, widget, inserted);
-    QObject::connect(&list, &ListBox::itemRemoved, widget, removed);
-    QObject::connect(&list, &ListBox::clicked, widget, select);
-    QObject::connect(widget, &QListWidget::currentRowChanged, &list, [&list](int row) { list.setListIndex(row); });
+    new ListBinding(widget, list); // a child of the widget
     enabled(widget, list);
 }
 
 void combo(QComboBox* widget, ComboBox& combo)
 {
-    widget->setEditable(true);
-    widget->setInsertPolicy(QComboBox::NoInsert);
-    auto fill = [widget, &combo] {
-        const QSignalBlocker quiet(widget);
-        widget->clear();
-        widget->addItems(combo.items());
-        widget->setCurrentIndex(combo.listIndex());
-        widget->setEditText(combo.text());
-    };
-    auto show = [widget, &combo] {
-        if (widget->currentText() != combo.text()) {
-            const QSignalBlocker quiet(widget);
-            widget->setEditText(combo.text());
-        }
-    };
-    // The program choosing a line moves the widget's choice too, so that the
-    // operator's next step through the list starts from the line shown.
-    auto select = [widget, &combo] {
-        if (widget->currentIndex() != combo.listIndex()) {
-            const QSignalBlocker quiet(widget);
-            widget->setCurrentIndex(combo.listIndex());
-            widget->setEditText(combo.text());
-        }
-    };
-    fill();
-    QObject::connect(&combo, &ComboBox::itemsChanged, widget, fill);
-    QObject::connect(&combo, &ComboBox::changed, widget, show);
-    QObject::connect(&combo, &ComboBox::clicked, widget, select);
-    QObject::connect(widget, &QComboBox::activated, &combo, [&combo](int index) { combo.setListIndex(index); });
-    QObject::connect(widget->lineEdit(), &QLineEdit::textEdited, &combo,
-                     [&combo](const QString& t) { combo.setText(t); });
+    new ComboBinding(widget, combo); // a child of the widget
     enabled(widget, combo);
 }
 

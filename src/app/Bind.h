@@ -4,7 +4,9 @@
 
 // Two-way bindings between the window's widgets and the station's controls: the
 // widget shows the control, and what the operator does goes into the control,
-// whose handlers then run as if the program had set the value.
+// whose handlers then run as if the program had set the value. List and combo
+// views follow their controls at most once per screen frame (ListBinding,
+// ComboBinding); the other widgets follow at once.
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;

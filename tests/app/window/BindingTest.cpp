@@ -133,6 +133,7 @@ TEST_F(WindowBinding, receiveListKeepsTheLast200NewestSelectedAndInView)
     for (int i = 1; i <= 201; ++i)
         station->receive.Show_Receive(QStringLiteral("SYS:line %1").arg(i));
 
+    follow(rcv);
     ASSERT_EQ(rcv->count(), 200);
     EXPECT_EQ(rcv->item(0)->text(), QStringLiteral("SYS:line 2"));
     EXPECT_EQ(rcv->currentRow(), 199);
@@ -151,6 +152,7 @@ TEST_F(WindowBinding, receiveListKeepsTheLast200NewestSelectedAndInView)
     rcv->setCurrentRow(10);
     EXPECT_EQ(station->receive.Rcv.listIndex(), 10);
     station->receive.Show_Receive(QStringLiteral("SYS:line 202"));
+    follow(rcv);
     EXPECT_EQ(rcv->currentItem()->text(), QStringLiteral("SYS:line 202"));
     EXPECT_TRUE(waitFor([&] { return rcv->viewport()->rect().contains(rcv->visualItemRect(rcv->item(199))); }));
 }
@@ -162,6 +164,7 @@ TEST_F(WindowBinding, clearButtonEmptiesTheListAndShowsTheBanner)
     auto* rcv = widget<QListWidget>("Rcv");
     auto* clear = widget<QPushButton>("ClearBn");
     ASSERT_TRUE(rcv && clear);
+    follow(rcv);
     ASSERT_EQ(rcv->count(), 6);
     station->settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("Quorvane"),
                                 QStringLiteral("Attended"), QStringLiteral(" 1"));

@@ -116,6 +116,7 @@ TEST_F(MainWindowView, filesTabListsTheSevenFilesFirstChosenAndFollowsTheOperato
     auto* files = widget<QComboBox>("INISel");
     auto* lines = widget<QListWidget>("INILst");
     ASSERT_TRUE(files && lines);
+    follow(files);
 
     QStringList expected;
     for (const char* name :

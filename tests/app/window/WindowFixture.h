@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/ViewFrame.h"
 #include "app/station/StationFixture.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -56,8 +58,20 @@ struct WindowFixture : StationFixture {
         return found;
     }
 
+    // List and combo views follow their controls once per screen frame: lets the
+    // view's due update run.
+    static void follow(const QWidget* view)
+    {
+        const QList<ViewFrame*> frames = view->findChildren<ViewFrame*>();
+        ASSERT_TRUE(waitFor([&frames] {
+            return std::none_of(frames.begin(), frames.end(), [](const ViewFrame* f) { return f->pending(); });
+        }));
+    }
+
+    // The rows of a list view, once it has followed its control.
     static QStringList rows(const QListWidget* list)
     {
+        follow(list);
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
             texts << list->item(i)->text();
