@@ -1,7 +1,7 @@
 #include "services/Lookups.h"
 
 #include "platform/core/MousePointer.h"
-#include "services/Latin1Upper.h"
+#include "shell/Latin1Upper.h"
 #include "services/LookupMethod.h"
 #include "shell/Blanks.h"
 #include "shell/ReceiveList.h"

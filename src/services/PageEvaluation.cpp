@@ -2,7 +2,7 @@
 
 #include "platform/core/ListBox.h"
 #include "platform/ini/AtomicReplace.h"
-#include "services/Latin1Upper.h"
+#include "shell/Latin1Upper.h"
 #include "services/LineWalk.h"
 #include "services/LookupMethod.h"
 #include "shell/Blanks.h"
@@ -26,18 +26,19 @@ PageEvaluation::PageEvaluation(const LookupMethod& method, QString folder, const
 
 void PageEvaluation::Parse_Validate_Page(QString& page, bool& found, ListBox& list) const
 {
-    const int m = method_.Get_Call_Server_Method();
-    if (m == LookupMethod::QRZ)
-        qrzValidate(Latin1_Upper(page), found, list);
-    else if (m == LookupMethod::BuckMaster)
-        hamCall(page, found, list);
+    evaluate(page, found, list, &PageEvaluation::qrzValidate);
 }
 
 void PageEvaluation::Parse_Search_Page(QString& page, bool& found, ListBox& list) const
 {
+    evaluate(page, found, list, &PageEvaluation::qrzSearch);
+}
+
+void PageEvaluation::evaluate(QString& page, bool& found, ListBox& list, QrzRules qrz) const
+{
     const int m = method_.Get_Call_Server_Method();
     if (m == LookupMethod::QRZ)
-        qrzSearch(Latin1_Upper(page), found, list);
+        (this->*qrz)(Latin1_Upper(page), found, list);
     else if (m == LookupMethod::BuckMaster)
         hamCall(page, found, list);
 }

@@ -24,6 +24,8 @@ public:
     QString locationPath() const { return folder_ + QStringLiteral("/CALLSIGN.HTM"); }
 
 private:
+    using QrzRules = void (PageEvaluation::*)(const QString& page, bool& found, ListBox& list) const;
+    void evaluate(QString& page, bool& found, ListBox& list, QrzRules qrz) const;
     void qrzValidate(const QString& page, bool& found, ListBox& list) const;
     void qrzSearch(const QString& page, bool& found, ListBox& list) const;
     void hamCall(QString& buffer, bool& found, ListBox& list) const;

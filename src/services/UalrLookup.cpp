@@ -5,7 +5,7 @@
 #include "platform/core/TextBox.h"
 #include "platform/telnet/TelnetClient.h"
 #include "platform/telnet/TelnetStatus.h"
-#include "services/Latin1Upper.h"
+#include "shell/Latin1Upper.h"
 #include "services/LineWalk.h"
 
 namespace {

@@ -97,34 +97,22 @@ TEST_F(UalrLookupTest, serverClosingWithoutMarkerIsNotFound)
     EXPECT_TRUE(shown().isEmpty());
 }
 
-TEST(UalrConnectTest, noServerGivesUpAfterTheConnectPasses)
+using UalrConnectTest = LookupsFixture;
+
+TEST_F(UalrConnectTest, noServerGivesUpAfterTheConnectPasses)
 {
     // Nothing listens on port 2000 of this address.
-    TempFolder folder;
-    IniControl ini;
-    FakeClock clock;
-    Settings settings{folder.path(), ini, clock};
-    OptionGroup SndTab{12};
-    CheckBox TNC_View;
-    ReceiveList receive{SndTab, TNC_View};
-    LookupMethod method{settings};
-    CountingEventPass events;
-    MousePointer pointer;
-    LookupHosts hosts;
-    hosts.UALR_Host = QStringLiteral("127.0.0.1");
-    Lookups lookups(settings, method, receive, events, pointer, hosts);
     {
         const LoopbackTelnetServer probe(QStringLiteral("127.0.0.1"), 2000);
         if (!probe.listening())
             GTEST_SKIP() << "port 2000 on 127.0.0.1 is taken";
     }
-
-    lookups.Search_Found = true;
-    EXPECT_FALSE(lookups.Search_UALR(QStringLiteral("W1AW")));
+    lookups->Search_Found = true;
+    EXPECT_FALSE(lookups->Search_UALR(QStringLiteral("W1AW")));
     EXPECT_EQ(events.count(), 3000);
-    EXPECT_EQ(receive.Rcv.items(), QStringList{"SYS:Could not connect to UALR."});
-    EXPECT_FALSE(lookups.UALRS.winsockLoaded());
-    EXPECT_FALSE(lookups.Search_Found);
+    EXPECT_EQ(shown(), QStringList{"SYS:Could not connect to UALR."});
+    EXPECT_FALSE(lookups->UALRS.winsockLoaded());
+    EXPECT_FALSE(lookups->Search_Found);
 }
 
 } // namespace

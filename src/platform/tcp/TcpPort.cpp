@@ -1,5 +1,6 @@
 #include "platform/tcp/TcpPort.h"
 
+#include "platform/core/HostText.h"
 #include "platform/tcp/TcpChannel.h"
 #include "platform/tcp/TcpStatus.h"
 
@@ -8,8 +9,6 @@
 #include <QPointer>
 
 namespace {
-
-constexpr int MaxHostLength = 255;
 
 // Without a bind address the socket takes the family of a literal remote address, so the
 // connection does not run over an IPv4-mapped IPv6 socket.
@@ -23,16 +22,6 @@ QHostAddress bindAddressFor(const QString& localAddress, const QString& remoteHo
     if (target.protocol() == QAbstractSocket::IPv6Protocol)
         return QHostAddress(QHostAddress::AnyIPv6);
     return QHostAddress(QHostAddress::Any);
-}
-
-bool isHostText(const QString& host)
-{
-    if (host.size() > MaxHostLength)
-        return false;
-    for (const QChar c : host)
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
 }
 
 } // namespace

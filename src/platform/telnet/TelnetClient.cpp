@@ -1,24 +1,9 @@
 #include "platform/telnet/TelnetClient.h"
 
+#include "platform/core/HostText.h"
 #include "platform/telnet/TelnetStatus.h"
 
 #include <libtelnet.h>
-
-namespace {
-
-constexpr int MaxHostLength = 255;
-
-bool isHostText(const QString& host)
-{
-    if (host.isEmpty() || host.size() > MaxHostLength)
-        return false;
-    for (const QChar c : host)
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
-}
-
-} // namespace
 
 void TelnetClient::TelnetFree::operator()(telnet_t* telnet) const
 {
@@ -44,7 +29,7 @@ bool TelnetClient::setRemoteHost(const QString& host)
 {
     if (!winsockLoaded_)
         return fail(QStringLiteral("socket layer not loaded"));
-    if (!isHostText(host))
+    if (host.isEmpty() || !isHostText(host))
         return fail(QStringLiteral("not a host name: ") + host.left(80));
     remoteHost_ = host;
     return true;
