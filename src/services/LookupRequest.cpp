@@ -4,6 +4,8 @@
 #include "services/LookupMethod.h"
 #include "shell/Settings.h"
 
+#include <QUrl>
+
 namespace {
 const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Section = QStringLiteral("CallSign");
@@ -45,6 +47,9 @@ bool LookupRequest::Build_Lookup_Request(QString& url, QString& body, const QStr
     const qsizetype p = body.indexOf(QLatin1Char('|'));
     if (p < 0)
         return false;
-    body = body.left(p) + call_sign + body.mid(p + 1);
+    // A call sign is letters, digits and "/", which go in as they are; any other
+    // character is percent-encoded, so that a call sign from outside cannot add
+    // fields of its own to the form ("&", "=") or break it.
+    body = body.left(p) + QString::fromLatin1(QUrl::toPercentEncoding(call_sign, "/")) + body.mid(p + 1);
     return true;
 }

@@ -13,8 +13,9 @@ public:
     LookupRequest(Settings& settings, const LookupMethod& method, const LookupHosts& hosts);
 
     // For the method selected now (QRZ or HamCall; any other leaves url and body as
-    // passed). The first "|" of the body becomes the call sign, unchanged. False when
-    // the body holds no "|": nothing is to be sent.
+    // passed). The first "|" of the body becomes the call sign (letters, digits, "/",
+    // "-", ".", "_" and "~" as they are, every other character percent-encoded). False
+    // when the body holds no "|": nothing is to be sent.
     bool Build_Lookup_Request(QString& url, QString& body, const QString& call_sign);
 
 private:

@@ -56,12 +56,17 @@ TEST_F(WebLookupTest, storedTemplatesAreUsedAsStored)
     ASSERT_EQ(web.requests().size(), 1u);
     EXPECT_EQ(web.requests()[0].body, "a=K1ABC&b=|");
 
+    // A call sign cannot add fields of its own to the form.
+    EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("K1ABC&call=W1AW %")));
+    ASSERT_EQ(web.requests().size(), 2u);
+    EXPECT_EQ(web.requests()[1].body, "a=K1ABC%26call%3DW1AW%20%25&b=|");
+
     // Without "|" nothing is sent and the look-up is not found.
     store("QRZ Post", QStringLiteral("call=K1ABC"));
     EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("K1ABC")));
     EXPECT_FALSE(lookups->HTTPS.winsockLoaded());
     settle(50);
-    EXPECT_EQ(web.requests().size(), 1u);
+    EXPECT_EQ(web.requests().size(), 2u);
     EXPECT_TRUE(shown().isEmpty());
 }
 

@@ -48,7 +48,8 @@ public:
     bool setRemotePort(int port);   // 1..65535
 
     bool connected() const;
-    // true: refused while connected or connecting, or without host or port.
+    // true: refused while connected or connecting, or without host or port; a
+    // connection the server has closed may be started again.
     bool setConnected(bool on);
     // Refused (false + lastError()) while not connected.
     bool setDataToSend(const QString& text);
