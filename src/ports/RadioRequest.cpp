@@ -6,27 +6,28 @@
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "shell/StationState.h"
+#include "shell/StoredNumber.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <string>
 
 namespace {
 const QString Prefix = QStringLiteral("SYS:RADIO - ");
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 double rounded(double value)
 {
     return std::nearbyint(value); // the default rounding mode takes a half to the even one
+}
+
+// A value's number; one that cannot be read counts as none.
+double number(const QString& text)
+{
+    const double value = Leading_Number(text);
+    return std::isnan(value) ? 0.0 : value;
 }
 
 qint16 toShort(double value)
@@ -39,29 +40,6 @@ RadioRequest::RadioRequest(Settings& settings, StationState& state, ReceiveList&
                            std::function<void(const QString&)> radio)
     : settings_(settings), state_(state), receive_(receive), radio_(std::move(radio))
 {
-}
-
-double RadioRequest::Leading_Number(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    std::string number;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        number += char(text.at(i++).unicode());
-    qsizetype digits = 0;
-    for (; i < n && isDigit(text.at(i)); ++i, ++digits)
-        number += char(text.at(i).unicode());
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        number += '.';
-        for (++i; i < n && isDigit(text.at(i)); ++i, ++digits)
-            number += char(text.at(i).unicode());
-    }
-    if (digits == 0)
-        return 0;
-    // Digits only, so strtod cannot stop early; a number too large reads as infinity.
-    return std::strtod(number.c_str(), nullptr);
 }
 
 void RadioRequest::addFrequency(double hertz)
@@ -95,26 +73,26 @@ void RadioRequest::RAD_Request(const QString& line)
     }
     switch (which) {
     case 0:
-        Radio_Request.Req_Action = toShort(Leading_Number(value));
+        Radio_Request.Req_Action = toShort(number(value));
         break;
     case 1:
-        addFrequency(Leading_Number(value) * 1000000.0);
+        addFrequency(number(value) * 1000000.0);
         break;
     case 2:
-        addFrequency(Leading_Number(value) * 1000.0);
+        addFrequency(number(value) * 1000.0);
         break;
     case 3:
-        addFrequency(Leading_Number(value));
+        addFrequency(number(value));
         break;
     case 4: {
         static const char* const modes[] = {"AM", "FM", "LSB", "USB", "CW"};
-        const double mode = rounded(Leading_Number(value));
+        const double mode = rounded(number(value));
         if (mode >= 0 && mode <= 4)
             Radio_Request.Req_Mode = QLatin1String(modes[int(mode)]);
         break;
     }
     case 5: {
-        const double activity = rounded(Leading_Number(value));
+        const double activity = rounded(number(value));
         if (activity == 0 || activity == 1)
             Radio_Request.Req_Activity = activity == 0 ? QStringLiteral("RX") : QStringLiteral("TX");
         break;
@@ -154,8 +132,8 @@ void RadioRequest::Carry_Out()
     } else {
         action = QStringLiteral("COMMANDS TO TURN ON RADIO");
         const double frequency = r.Req_Frequency;
-        if (frequencyClamped_ || frequency < rounded(Leading_Number(low)) ||
-            frequency > rounded(Leading_Number(high))) {
+        if (frequencyClamped_ || frequency < rounded(number(low)) ||
+            frequency > rounded(number(high))) {
             info(QStringLiteral("INFO:Invalid Frequency for RADIO Operation."));
         } else if (!mode.contains(r.Req_Mode)) {
             info(QStringLiteral("INFO:Invalid Mode for RADIO Operation."));

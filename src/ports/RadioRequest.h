@@ -16,8 +16,8 @@ struct StationState;
 // or refused with one "INFO:" line to the linked node. The count lives in the station
 // state (a new caller address resets it).
 //
-// Numbers are the decimal number the value begins with (blanks skipped, 0 when none),
-// rounded to the nearest whole number, a half to the even one. Each request's
+// Numbers are the number the value begins with, read as stored numbers are (blanks
+// skipped, 0 when none), rounded to the nearest whole number, a half to the even one. Each request's
 // frequency starts from 0; a frequency beyond the 32-bit range is held at its bound
 // and the request is refused as an invalid frequency.
 class RadioRequest {
@@ -39,9 +39,6 @@ public:
     std::function<void(const QString&)> Send_Link_Message;
 
     void RAD_Request(const QString& line);
-
-    // The decimal number at the start of a text, as requests read it.
-    static double Leading_Number(const QString& text);
 
 private:
     void Carry_Out();

@@ -48,7 +48,7 @@ long long decimalOrder(const std::string& number)
 }
 } // namespace
 
-std::optional<qint16> Stored_Number(const QString& text)
+double Leading_Number(const QString& text)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -89,9 +89,19 @@ std::optional<qint16> Stored_Number(const QString& text)
     if (error == std::errc::result_out_of_range) {
         // Too small to tell from 0 (1E-400, 0.000...1) or too large for any type (1E400,
         // 1000...0E-10): decided by the number's order of magnitude.
-        return decimalOrder(number) < 0 ? std::optional<qint16>(0) : std::nullopt;
+        if (decimalOrder(number) < 0)
+            return 0;
+        return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
     }
-    if (error != std::errc() || !std::isfinite(value))
+    if (error != std::errc())
+        return std::nan("");
+    return value;
+}
+
+std::optional<qint16> Stored_Number(const QString& text)
+{
+    const double value = Leading_Number(text);
+    if (!std::isfinite(value))
         return std::nullopt;
     const double rounded = std::nearbyint(value); // the default mode rounds a half to even
     if (rounded < -32768.0 || rounded > 32767.0)

@@ -15,6 +15,10 @@
 // "x" 0. Nothing when the rounded number lies outside -32768..32767.
 std::optional<qint16> Stored_Number(const QString& text);
 
+// The number the text begins with, read as Stored_Number reads it but neither rounded
+// nor bounded: 0 when there is none, an infinity for one too large for a double.
+double Leading_Number(const QString& text);
+
 // Writing: the number with a blank in place of the sign of a non-negative number:
 // " 1", " 1550", " 0", "-1".
 QString Str_Number(int n);

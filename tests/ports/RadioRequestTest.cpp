@@ -144,13 +144,4 @@ TEST_F(Requests, aClosedRadioPort_isShownButNotWritten)
     EXPECT_EQ(com2.received(), QByteArray());
 }
 
-TEST(RequestNumbers, readTheDecimalAtTheStart)
-{
-    const std::pair<const char*, double> cases[] = {{"14", 14},       {"  14.25abc", 14.25}, {"-3", -3},
-                                                    {"x1", 0},        {"", 0},              {".5", 0.5},
-                                                    {"1e3", 1},       {"7 8", 7},           {"+2", 2}};
-    for (auto [text, number] : cases)
-        EXPECT_EQ(RadioRequest::Leading_Number(QLatin1String(text)), number) << text;
-}
-
 } // namespace

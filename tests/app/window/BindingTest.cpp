@@ -181,24 +181,7 @@ TEST_F(WindowBinding, receiveListPopUpCopiesTheListForTheViewer)
     open();
     auto* rcv = widget<QListWidget>("Rcv");
     ASSERT_NE(rcv, nullptr);
-    // The pop-up is modal: pick its item from inside, once it is up.
-    QString offered;
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            pick.stop();
-            for (QAction* action : menu->actions())
-                offered += action->text() + QLatin1Char('|');
-            if (!menu->actions().isEmpty())
-                menu->actions().front()->trigger();
-            menu->close();
-        }
-    });
-    pick.start(0);
-    const QPoint at = rcv->viewport()->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, rcv->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(rcv->viewport(), &request);
-    pick.stop();
+    const QString offered = pickFirstFromPopUp(rcv);
 
     EXPECT_EQ(offered, QStringLiteral("Launch to Notepad|"));
     QByteArray expected;

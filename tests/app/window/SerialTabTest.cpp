@@ -98,23 +98,7 @@ TEST_F(SerialTabs, theFreqTabShowsTheRadioFileAndItsPopUpAddsABand)
     EXPECT_EQ(rows(list), station->ports.Freq.FrqLst.items());
 
     dialogs.answerInput(QStringLiteral("2m"));
-    // The pop-up is modal: pick "Add" from inside, once it is up.
-    QString offered;
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            pick.stop();
-            for (QAction* action : menu->actions())
-                offered += action->text() + QLatin1Char('|');
-            menu->actions().front()->trigger();
-            menu->close();
-        }
-    });
-    pick.start(0);
-    const QPoint at = list->viewport()->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list->viewport(), &request);
-    pick.stop();
+    const QString offered = pickFirstFromPopUp(list);
 
     EXPECT_EQ(offered, "Add|Edit|");
     EXPECT_TRUE(rows(list).contains("[2M]"));

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QByteArrayList>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +78,30 @@ struct WindowFixture : StationFixture {
         for (int i = 0; i < list->count(); ++i)
             texts << list->item(i)->text();
         return texts;
+    }
+
+    // Opens the pop-up menu of a list at its centre and, the pop-up being modal,
+    // triggers its first item from inside; returns the items offered, each followed
+    // by "|".
+    static QString pickFirstFromPopUp(QListWidget* list)
+    {
+        QString offered;
+        QTimer pick;
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                pick.stop();
+                for (QAction* action : menu->actions())
+                    offered += action->text() + QLatin1Char('|');
+                if (!menu->actions().isEmpty())
+                    menu->actions().front()->trigger();
+                menu->close();
+            }
+        });
+        pick.start(0);
+        const QPoint at = list->viewport()->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &request);
+        return offered;
     }
 
     // Lets everything queued so far run, the window's own deferred steps included:
