@@ -21,8 +21,6 @@ Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, Chec
                   RAD_Send();
               }),
       Passwords(settings, state),
-      settings_(settings),
-      state_(state),
       receive_(receive)
 {
     Request.Send_Link_Message = [this](const QString& text) {

@@ -77,7 +77,5 @@ public:
 private:
     void Device_Gone(SerialPanel& panel, const QString& name, const QString& reason);
 
-    Settings& settings_;
-    StationState& state_;
     ReceiveList& receive_;
 };

@@ -183,4 +183,17 @@ TEST_F(DataPath, aLineWithoutEnd_isBoundedAndNoticedOnce)
     EXPECT_EQ(rcv().size(), 2);
 }
 
+TEST_F(DataPath, aDeviceThatTakesNothing_fillsTheTransmitBufferOnce)
+{
+    // Nobody reads the TNC's other end: the pty's buffer fills, then the port's own.
+    ports->TNC_Text = QString(3 * int(SerialPort::MaxOutBuffer), QLatin1Char('A'));
+    ports->TNC_Send();
+    ports->TNC_Send();
+    ASSERT_TRUE(waitFor([&] { return !rcv().isEmpty(); }));
+    settle(50);
+    EXPECT_EQ(rcv(), QStringList{"SYS:TNC Error=Transmit buffer full."});
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(ports->TNC_Com.portOpen());
+}
+
 } // namespace
