@@ -1,8 +1,12 @@
 #include "shell/Settings.h"
 
 #include "platform/core/Clock.h"
+#include "platform/ini/AtomicReplace.h"
+#include "platform/ini/FileNameMatch.h"
 #include "platform/ini/IniControl.h"
 #include "shell/Blanks.h"
+
+#include <QFileInfo>
 
 namespace {
 QString twoDigits(int n)
@@ -11,8 +15,8 @@ QString twoDigits(int n)
 }
 } // namespace
 
-Settings::Settings(QString folder, IniControl& ini, const Clock& clock)
-    : folder_(std::move(folder)), ini_(ini), clock_(clock)
+Settings::Settings(QString folder, IniControl& ini, const Clock& clock, qint64 logGenerationBytes)
+    : folder_(std::move(folder)), ini_(ini), clock_(clock), logGenerationBytes_(logGenerationBytes)
 {
 }
 
@@ -61,8 +65,26 @@ QString Settings::Log_Key(const QDateTime& at)
            (t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
 }
 
+QString Settings::Older_Log(const QString& file)
+{
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? file + QStringLiteral(".1") : file.left(dot) + QStringLiteral(".1") + file.mid(dot);
+}
+
+void Settings::Next_Generation(const QString& file)
+{
+    const QString current = FileNameMatch::resolve(path(file));
+    const QFileInfo info(current);
+    if (!info.isFile() || info.size() < logGenerationBytes_)
+        return;
+    // One rename: a crash leaves the entries in the one file or the other, and an
+    // older generation of another spelling is the one replaced.
+    AtomicReplace::move(current, FileNameMatch::resolve(path(Older_Log(file))));
+}
+
 void Settings::Log_Entry(const QString& file, const QString& section, const QString& value)
 {
+    Next_Generation(file);
     const QString base = Log_Key(clock_.now());
     // A burst within one second goes on from the last suffix this log used, rather
     // than probing the file from " #2" again for every entry.

@@ -25,10 +25,21 @@ class IniControl;
 // "<key> #2", "<key> #3", ...: no entry is ever replaced. Line breaks from outside
 // text (CR LF, CR or LF) are written as one blank each, so the entry is kept rather
 // than refused.
+//
+// A log file keeps logging: once it holds LogGenerationBytes or more, the next entry
+// first moves it aside as its one older generation ("Log.INI" to "Log.1.INI",
+// replacing an older one, by one rename) and then starts a fresh file. A file that
+// cannot be moved aside is written on as before.
 class Settings {
 public:
+    // Well under the store's cap, so that a log never reaches it and an entry never
+    // costs a rewrite of more than a few MiB.
+    static constexpr qint64 LogGenerationBytes = 4LL * 1024 * 1024;
+
     // folder: the program folder. ini and clock are not owned and must outlive this.
-    Settings(QString folder, IniControl& ini, const Clock& clock);
+    // logGenerationBytes: the size at which a log file is moved aside.
+    Settings(QString folder, IniControl& ini, const Clock& clock,
+             qint64 logGenerationBytes = LogGenerationBytes);
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
@@ -54,10 +65,13 @@ public:
 
     // The log key of a moment: "19/12/96 03:04:05 PM".
     static QString Log_Key(const QDateTime& at);
+    // The older generation of a log file: "Log.INI" gives "Log.1.INI".
+    static QString Older_Log(const QString& file);
 
 private:
     void address(const QString& file, const QString& section, const QString& key);
     void Log_Entry(const QString& file, const QString& section, const QString& value);
+    void Next_Generation(const QString& file);
 
     // Per log file: the key of its last entry's second, and the suffix it took (1: none).
     struct LastKey {
@@ -68,6 +82,7 @@ private:
     QString folder_;
     IniControl& ini_;
     const Clock& clock_;
+    qint64 logGenerationBytes_;
     bool loggingRefusal_ = false;
     QString writeError_;
 };

@@ -90,3 +90,11 @@ QString AtomicReplace::write(const QString& path, const QByteArray& bytes)
     syncFolder(QFile::encodeName(folder));
     return {};
 }
+
+QString AtomicReplace::move(const QString& from, const QString& to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return systemError(QStringLiteral("cannot rename ") + FileNameMatch::nameOf(from), errno);
+    syncFolder(QFile::encodeName(FileNameMatch::folderOf(to)));
+    return {};
+}

@@ -16,4 +16,7 @@ public:
     // The reason of the failure, or the empty text on success. On failure the file
     // is untouched and no temporary file is left behind.
     static QString write(const QString& path, const QByteArray& bytes);
+    // Renames the file from to the path to (in the same folder), replacing what is
+    // there in one step, and syncs the folder. The reason of a failure, or the empty text.
+    static QString move(const QString& from, const QString& to);
 };
