@@ -9,6 +9,23 @@ function(quorvn32_options target)
                                -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
+    if(QUORVN32_FUZZ)
+        # Coverage for the fuzzer in every library; the fuzzer's own main only in the targets.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                               -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# quorvn32_fuzz(name DEPS lib...): a libFuzzer target of name.cpp in the calling folder;
+# its seed corpus is the folder of the same name beside it.
+function(quorvn32_fuzz name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} quorvn32_test_support)
+    quorvn32_options(${name})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # quorvn32_library(name DEPS lib...): a static library of every .cpp in the calling folder.
