@@ -7,7 +7,7 @@
 #include "platform/core/ListBox.h"
 #include "platform/ini/IniControl.h"
 #include "services/LookupMethod.h"
-#include "services/Latin1Upper.h"
+#include "shell/Latin1Upper.h"
 #include "services/PageEvaluation.h"
 #include "shell/Settings.h"
 #include "support/FakeClock.h"
