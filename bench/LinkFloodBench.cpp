@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,14 +41,16 @@ struct Options {
     int trips = 2000;
 };
 
-// Runs work on its own thread while the GUI thread runs the application's loop.
+// Runs work on its own thread while the GUI thread runs an event loop. (A loop of its
+// own: the application's quit would close the window, which ends the station.)
 void whileLoopRuns(const std::function<void()>& work)
 {
-    std::thread thread([&work] {
+    QEventLoop loop;
+    std::thread thread([&work, &loop] {
         work();
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    QApplication::exec();
+    loop.exec();
     thread.join();
 }
 
