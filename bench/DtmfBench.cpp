@@ -13,45 +13,15 @@
 #include "shell/StationState.h"
 #include "tones/Tones.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-namespace {
-
-double seconds(const std::function<void()>& step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-struct Figures {
-    double min;
-    double median;
-};
-
-Figures figures(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    return {times.front(), median};
-}
-
-int argument(const QStringList& args, const QString& name, int def)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : def;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

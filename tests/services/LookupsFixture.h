@@ -1,17 +1,11 @@
 #pragma once
 
-#include "platform/core/CheckBox.h"
 #include "platform/core/MousePointer.h"
-#include "platform/core/OptionGroup.h"
-#include "platform/ini/IniControl.h"
 #include "services/LookupMethod.h"
 #include "services/Lookups.h"
-#include "shell/ReceiveList.h"
-#include "shell/Settings.h"
 #include "support/CountingEventPass.h"
-#include "support/FakeClock.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/TempFolder.h"
+#include "support/ShellParts.h"
 
 #include "QtPrinters.h"
 
@@ -21,7 +15,7 @@
 
 // A station's look-ups over a fresh program folder, with a loopback HTTP server as
 // both web services and 127.0.0.1 as the university server.
-class LookupsFixture : public ::testing::Test {
+class LookupsFixture : public ::testing::Test, protected ShellParts {
 protected:
     static constexpr const char* QrzPath = "/cgi-bin/webcall";
     static constexpr const char* HamCallPath = "/cgi-bin/do_hamcall";
@@ -44,13 +38,6 @@ protected:
     QStringList shown() const { return receive.Rcv.items(); }
     QString hamCallPrefix() const { return QStringLiteral("=\"http://") + lookups->hosts.HamCall_Host + "/"; }
 
-    TempFolder folder;
-    IniControl ini;
-    FakeClock clock;
-    Settings settings{folder.path(), ini, clock};
-    OptionGroup SndTab{12};
-    CheckBox TNC_View;
-    ReceiveList receive{SndTab, TNC_View};
     LookupMethod method{settings};
     CountingEventPass events;
     MousePointer pointer;

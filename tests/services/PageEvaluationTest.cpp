@@ -18,23 +18,26 @@ namespace {
 
 class PageEvaluationTest : public ::testing::Test {
 protected:
-    QStringList validate(const QString& page, int m, bool startFound = false)
+    // The side's evaluation of page under method m; what it listed.
+    QStringList evaluate(const QString& page, int m, bool startFound, bool searchSide)
     {
         method.ValMthd.setIndex(m);
         QString buffer = page;
         found = startFound;
         list.clear();
-        evaluation.Parse_Validate_Page(buffer, found, list);
+        if (searchSide)
+            evaluation.Parse_Search_Page(buffer, found, list);
+        else
+            evaluation.Parse_Validate_Page(buffer, found, list);
         return list.items();
+    }
+    QStringList validate(const QString& page, int m, bool startFound = false)
+    {
+        return evaluate(page, m, startFound, false);
     }
     QStringList search(const QString& page, int m, bool startFound = false)
     {
-        method.ValMthd.setIndex(m);
-        QString buffer = page;
-        found = startFound;
-        list.clear();
-        evaluation.Parse_Search_Page(buffer, found, list);
-        return list.items();
+        return evaluate(page, m, startFound, true);
     }
     QStringList location() const
     {
