@@ -7,6 +7,7 @@
 #include "shell/Blanks.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 QString twoDigits(int n)
@@ -41,17 +42,30 @@ bool Settings::Write_INI(const QString& file, const QString& section, const QStr
     address(file, section, key);
     if (ini_.setIniValue(value)) {
         writeError_.clear();
+        // An error entry that could not be written before (a full disk) goes in now.
+        if (!pendingError_.isEmpty() && !loggingRefusal_)
+            Log_Refusal(std::exchange(pendingError_, QString()));
         return true;
     }
-    if (loggingRefusal_)
+    if (loggingRefusal_) {
+        refusalLost_ = true;
         return false;
+    }
     // Kept for the caller: the error-log entry below is a write of its own.
     const QString reason = ini_.lastWriteError();
-    loggingRefusal_ = true;
-    Log_Error(reason, QStringLiteral("Write_INI"));
-    loggingRefusal_ = false;
+    Log_Refusal(reason);
     writeError_ = reason;
     return false;
+}
+
+void Settings::Log_Refusal(const QString& reason)
+{
+    loggingRefusal_ = true;
+    refusalLost_ = false;
+    Log_Error(reason, QStringLiteral("Write_INI"));
+    loggingRefusal_ = false;
+    if (refusalLost_)
+        pendingError_ = reason;
 }
 
 QString Settings::Log_Key(const QDateTime& at)

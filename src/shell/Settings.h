@@ -17,7 +17,8 @@ class IniControl;
 // waits. Failures are not reported to the caller: a missing value reads as the
 // default, a value that is not stored leaves the file as it was. A refused or failed
 // write is logged once to the error log with its reason (module "Write_INI"); when
-// that entry cannot be written either, nothing more is tried.
+// that entry cannot be written either (a full disk), the reason is kept and logged
+// after the next write that goes through (one entry: the last such reason).
 //
 // Log entries are keyed by the clock's local time as "dd/mm/yy hh:mm:ss AM" (hour
 // 01..12; 12 for the noon and midnight hours; "AM"/"PM"). When the key is taken
@@ -72,6 +73,8 @@ private:
     void address(const QString& file, const QString& section, const QString& key);
     void Log_Entry(const QString& file, const QString& section, const QString& value);
     void Next_Generation(const QString& file);
+    // The error-log entry of a refused write; kept for later when it fails too.
+    void Log_Refusal(const QString& reason);
 
     // Per log file: the key of its last entry's second, and the suffix it took (1: none).
     struct LastKey {
@@ -84,5 +87,7 @@ private:
     const Clock& clock_;
     qint64 logGenerationBytes_;
     bool loggingRefusal_ = false;
+    bool refusalLost_ = false;
+    QString pendingError_;
     QString writeError_;
 };
