@@ -74,6 +74,12 @@ public:
     // are stopped.
     void Unload_Lookups();
 
+    // How long a web look-up waits for a server's whole reply (both sides).
+    void setReplyLimit(int ms)
+    {
+        validateWeb_.ReplyLimitMs = ms;
+        searchWeb_.ReplyLimitMs = ms;
+    }
     bool Validate_Busy() const { return validateWeb_.Busy; }
     bool Search_Busy() const { return searchWeb_.Busy; }
     const QString& Validate_Page() const { return validateWeb_.Page; }

@@ -5,6 +5,8 @@
 #include "platform/http/HttpStatus.h"
 #include "services/LookupRequest.h"
 
+#include <QDeadlineTimer>
+
 WebLookup::WebLookup(HttpClient& http, bool& found, bool clearsFound, LookupRequest& request, EventPass& events)
     : http_(http), found_(found), clearsFound_(clearsFound), request_(request), events_(events)
 {
@@ -29,9 +31,21 @@ bool WebLookup::Look_Up(const QString& call_sign)
     Busy = true;
     if (!http_.setAction(HttpClient::ActionPost))
         return failed();
-    // No count and no time limit: a handler, "Cancel" or the unload ends the wait.
-    while (Busy)
+    // A handler, "Cancel" or the unload ends the wait; a server that accepts and never
+    // ends its reply is given up after the limit, as not found.
+    const QDeadlineTimer deadline(ReplyLimitMs);
+    while (Busy) {
+        if (deadline.hasExpired()) {
+            http_.setAction(HttpClient::ActionIdle);
+            Busy = false;
+            found_ = false;
+            if (Show_Receive)
+                Show_Receive(QStringLiteral("SYS:Look-up server did not answer within %1 s: look-up ended.")
+                                 .arg(ReplyLimitMs / 1000));
+            break;
+        }
         events_.pass();
+    }
     http_.setWinsockLoaded(false);
     return found_;
 }

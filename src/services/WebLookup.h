@@ -23,6 +23,9 @@ public:
     bool Look_Up(const QString& call_sign);
 
     bool Busy = false;
+    // How long a look-up waits for the whole reply before it ends as not found.
+    static constexpr int DefaultReplyLimitMs = 30000;
+    int ReplyLimitMs = DefaultReplyLimitMs;
     QString Page;
     // Runs the side's evaluation of Page when the reply is complete.
     std::function<void()> Evaluate;

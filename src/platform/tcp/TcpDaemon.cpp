@@ -15,6 +15,10 @@ constexpr int ResumeAcceptingMs = 1000;
 
 TcpDaemon::TcpDaemon(QObject* parent) : QObject(parent), connections_(MaxConnections)
 {
+    // A burst of callers up to the connection limit waits in the system's queue; with
+    // the usual queue of 50, the rest would retry their handshake for seconds.
+    server_.setListenBacklogSize(MaxConnections);
+    server_.setMaxPendingConnections(MaxConnections);
     resumeAccepting_.setSingleShot(true);
     resumeAccepting_.setInterval(ResumeAcceptingMs);
     connect(&resumeAccepting_, &QTimer::timeout, this, [this] {
