@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -110,5 +111,11 @@ int main(int argc, char** argv)
     if (!station.Load())
         return 1;
     window.show();
+    // For start-up measurements: told once the event loop runs with the window up.
+    if (qEnvironmentVariableIsSet("QUORVN32_REPORT_SHOWN"))
+        QTimer::singleShot(0, [] {
+            std::fprintf(stderr, "window shown\n");
+            std::fflush(stderr);
+        });
     return QApplication::exec();
 }
