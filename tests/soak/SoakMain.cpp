@@ -122,7 +122,8 @@ int main(int argc, char** argv)
         return bytes;
     };
     const qint64 allowedKiB = 4096 + 8 * (logBytes(last) - logBytes(first)) / 1024;
-    if (last.filesA != first.filesA || last.filesB != first.filesB)
+    // A closed link socket may still linger after the first call: fewer is no fault.
+    if (last.filesA > first.filesA || last.filesB > first.filesB)
         faults += QStringLiteral("  descriptors grew\n");
     if (last.memoryA - first.memoryA > allowedKiB || last.memoryB - first.memoryB > allowedKiB)
         faults += QStringLiteral("  resident memory grew past %1 KiB\n").arg(allowedKiB);
