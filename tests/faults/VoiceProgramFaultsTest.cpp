@@ -38,7 +38,8 @@ TEST_F(VoiceProgramFaults, goneDuringTheConnectWaitForACaller)
     // Nothing answers at the caller's address: the connect fails after the wait began.
     station->boxes.CurrentIP.setText(QStringLiteral("127.0.0.3"));
     EXPECT_TRUE(gone);
-    EXPECT_FALSE(station->state.Connect_Pending);
+    // The wait has ended: the program is ending.
+    EXPECT_TRUE(station->state.Ending);
     expectEndedOnceAndFilesWhole();
 }
 
