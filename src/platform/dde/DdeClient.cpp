@@ -94,10 +94,9 @@ bool DdeClient::connectSocket(const QDeadlineTimer& deadline)
 
     auto socket = std::make_unique<QLocalSocket>();
     socket->connectToServer(where.path(), QIODevice::ReadWrite);
-    for (;;) {
-        if (socket->waitForConnected(nextSlice(deadline)))
-            break;
-        if (socket->error() != QLocalSocket::SocketTimeoutError)
+    // A slice that passes without the connection is no failure; a refusal is.
+    while (!socket->waitForConnected(nextSlice(deadline))) {
+        if (socket->state() == QLocalSocket::UnconnectedState)
             return fail(noAnswer + QStringLiteral(" (%1)").arg(socket->errorString()));
         if (deadline.hasExpired())
             return fail(noAnswer + QStringLiteral(" within %1").arg(timeoutText()));
@@ -176,8 +175,11 @@ std::optional<QString> DdeClient::readAnswer(QLocalSocket& socket, const QDeadli
             fail(QStringLiteral("no complete answer from %1 within %2").arg(from, timeoutText()));
             return std::nullopt;
         }
-        if (!socket.waitForReadyRead(nextSlice(deadline)) &&
-            socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState &&
+        // A slice that passes without an answer is no failure (nor says one); a read
+        // error while the conversation stays open is.
+        const QLocalSocket::LocalSocketError before = socket.error();
+        if (!socket.waitForReadyRead(nextSlice(deadline)) && socket.bytesAvailable() == 0 &&
+            socket.state() == QLocalSocket::ConnectedState && socket.error() != before &&
             socket.error() != QLocalSocket::SocketTimeoutError) {
             fail(QStringLiteral("the answer from %1 cannot be read (%2)").arg(from, socket.errorString()));
             return std::nullopt;
