@@ -3,27 +3,14 @@
 // "DTMF:" line, and times round trips of single "DTMF:" lines; the same against a
 // bare QTcpSocket line reader in the same run.
 #include "BareReader.h"
+#include "BenchStation.h"
 #include "FloodPeer.h"
 
-#include "app/MainWindow.h"
-#include "app/QtClipboard.h"
-#include "app/QtDialogs.h"
-#include "app/QtTrayShell.h"
-#include "app/station/Station.h"
-#include "platform/core/Clock.h"
-#include "platform/core/QtEventPass.h"
-#include "platform/dde/DdeClient.h"
-#include "platform/desktop/TextViewer.h"
-#include "platform/desktop/UnameOsVersion.h"
-#include "platform/joystick/Joystick.h"
-#include "platform/wave/AlsaWaveSink.h"
-#include "platform/wave/WavePlayer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,13 +39,6 @@ void whileLoopRuns(const std::function<void()>& work)
     });
     loop.exec();
     thread.join();
-}
-
-void runEvents(const std::function<bool()>& until, int boundMs = 5000)
-{
-    QDeadlineTimer deadline(boundMs);
-    while (!until() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
 // One flood on a new connection to port, with a second connection chatting
@@ -160,50 +140,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QTemporaryDir folder;
-    const QString ddeDir = folder.filePath(QStringLiteral("dde"));
-    QDir().mkpath(ddeDir);
-    QFile::setPermissions(ddeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile ini(folder.filePath(QStringLiteral("Quorvane.INI")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Quorvane]\r\nCallSign=W1AW\r\n");
-    ini.close();
-
-    QProcess standin;
-    standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), ddeDir});
-    QByteArray standinOut;
-    runEvents([&] {
-        standinOut += standin.readAllStandardOutput();
-        return standinOut.contains("ready");
-    });
-    if (!standinOut.contains("ready")) {
-        std::fprintf(stderr, "the stand-in voice program did not start\n");
+    BenchStation bench(folder.path(), true);
+    if (!bench.start())
         return 1;
-    }
-
-    QtDialogs dialogs;
-    QtEventPass events;
-    SystemClock clock;
-    DdeClient dde(ddeDir);
-    QtTrayShell trayShell;
-    UnameOsVersion os;
-    QtClipboard clipboard;
-    const TextViewer viewer;
-    Joystick joystick;
-    AlsaWaveSink sound;
-    WavePlayer wave(sound);
-    Station::Options stationOptions;
-    stationOptions.folder = folder.path();
-    stationOptions.ports.listen = 0;
-    stationOptions.ports.caller = 0;
-    stationOptions.ports.address = QStringLiteral("127.0.0.1");
-    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, stationOptions);
-    MainWindow window(station);
-    if (!station.Load()) {
-        std::fprintf(stderr, "the station did not start\n");
-        return 1;
-    }
-    window.show();
-    runEvents([&] { return station.state.Activated_Once; });
+    Station& station = bench.station();
     // Built before the first figure of memory: the peer's buffer is not the station's.
     const QByteArray flood = FloodPeer::floodBytes(options.lines);
     const long rssBefore = statusKb("VmRSS:");
@@ -273,8 +213,5 @@ int main(int argc, char** argv)
                 rssBefore, peakRise, double(rssBefore + peakRise) / double(rssBefore), shown);
 
     station.Exit();
-    standin.closeWriteChannel();
-    standin.terminate();
-    standin.waitForFinished(2000);
     return 0;
 }

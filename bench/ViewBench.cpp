@@ -1,19 +1,8 @@
 // View benchmark: one change of tab with a 100,000-line action log chosen in the
 // Files tab (the tab change reloads the list), against a plain QListView over the
 // same lines read from the same file; both views shown on the offscreen platform.
-#include "app/MainWindow.h"
-#include "app/QtClipboard.h"
-#include "app/QtDialogs.h"
-#include "app/QtTrayShell.h"
-#include "app/station/Station.h"
-#include "platform/core/Clock.h"
-#include "platform/core/QtEventPass.h"
-#include "platform/dde/DdeClient.h"
-#include "platform/desktop/TextViewer.h"
-#include "platform/desktop/UnameOsVersion.h"
-#include "platform/joystick/Joystick.h"
-#include "platform/wave/AlsaWaveSink.h"
-#include "platform/wave/WavePlayer.h"
+#include "BenchStation.h"
+
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -21,7 +10,6 @@
 #include <QFile>
 #include <QListView>
 #include <QListWidget>
-#include <QProcess>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -35,13 +23,6 @@ namespace {
 
 constexpr int FilesTab = 5;
 constexpr int AboutTab = 11;
-
-void runEvents(const std::function<bool()>& until, int boundMs = 10000)
-{
-    QDeadlineTimer deadline(boundMs);
-    while (!until() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
 
 double median(std::vector<double> values)
 {
@@ -87,52 +68,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QTemporaryDir folder;
-    const QString ddeDir = folder.filePath(QStringLiteral("dde"));
-    QDir().mkpath(ddeDir);
-    QFile::setPermissions(ddeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile ini(folder.filePath(QStringLiteral("Quorvane.INI")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Quorvane]\r\nCallSign=W1AW\r\n");
-    ini.close();
     const QString logPath = folder.filePath(QStringLiteral("Log.INI"));
     QFile log(logPath);
     log.open(QIODevice::WriteOnly);
     log.write(logLines(lines));
     log.close();
-
-    QProcess standin;
-    standin.start(QStringLiteral(IPHONE_STANDIN), {QStringLiteral("--dir"), ddeDir});
-    QByteArray standinOut;
-    runEvents([&] {
-        standinOut += standin.readAllStandardOutput();
-        return standinOut.contains("ready");
-    });
-
-    QtDialogs dialogs;
-    QtEventPass events;
-    SystemClock clock;
-    DdeClient dde(ddeDir);
-    QtTrayShell trayShell;
-    UnameOsVersion os;
-    QtClipboard clipboard;
-    const TextViewer viewer;
-    Joystick joystick;
-    AlsaWaveSink sound;
-    WavePlayer wave(sound);
-    Station::Options options;
-    options.folder = folder.path();
-    options.ports.listen = 0;
-    options.ports.caller = 0;
-    options.ports.address = QStringLiteral("127.0.0.1");
-    options.startTimers = false;
-    Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, options);
-    MainWindow window(station);
-    if (!station.Load()) {
-        std::fprintf(stderr, "the station did not start\n");
+    // No timers: nothing writes to the log while the runs read it.
+    BenchStation bench(folder.path(), false);
+    if (!bench.start())
         return 1;
-    }
-    window.show();
-    runEvents([&] { return station.state.Activated_Once; });
+    Station& station = bench.station();
+    MainWindow& window = bench.window();
     // Log.INI chosen in the Files tab; the Log.INI itself is not written to meanwhile
     // (no timers run, nothing is logged).
     station.editor.INISel.setListIndex(5);
@@ -199,8 +145,5 @@ int main(int argc, char** argv)
                 median(station_) / median(uniform));
     std::printf("lines shown: %d\n", shown);
 
-    standin.closeWriteChannel();
-    standin.terminate();
-    standin.waitForFinished(2000);
     return shown == std::min(lines, IniEditor::MaxLines) ? 0 : 1;
 }
