@@ -6,6 +6,9 @@
 //
 //   bench_startup [--runs N] [--users N] [--log N]
 
+#include "BenchTiming.h"
+#include "support/ProcessStatus.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,12 +25,6 @@
 
 namespace {
 
-int argument(const QStringList& args, const QString& name, int def)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : def;
-}
-
 // The baseline program: a window of twelve empty tabs, told when shown.
 int bare(int argc, char** argv)
 {
@@ -43,17 +40,6 @@ int bare(int argc, char** argv)
         std::fflush(stderr);
     });
     return QApplication::exec();
-}
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
 }
 
 struct Sample {
@@ -119,19 +105,6 @@ void fullSet(const QString& folder, int users, int logEntries)
     write(folder + QStringLiteral("/Error.INI"), errors);
 }
 
-struct Figures {
-    double min;
-    double median;
-};
-
-template <typename T>
-Figures figures(std::vector<T> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return {double(v.front()), n % 2 ? double(v[n / 2]) : (double(v[n / 2 - 1]) + double(v[n / 2])) / 2};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,7 +167,8 @@ int main(int argc, char** argv)
     standin.waitForFinished(5000);
 
     const Figures st = figures(stationTime), bt = figures(bareTime);
-    const Figures sm = figures(stationKib), bm = figures(bareKib);
+    const Figures sm = figures(std::vector<double>(stationKib.begin(), stationKib.end()));
+    const Figures bm = figures(std::vector<double>(bareKib.begin(), bareKib.end()));
     std::printf("start-up to the first shown window, %d runs (%d users listed, %d log entries)\n", runs, users,
                 logEntries);
     std::printf("  %-24s %12s %12s\n", "", "min", "median");

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/station/StationFixture.h"
+#include "support/ProcessStatus.h"
 
 #include <QDir>
 
 #include <list>
+#include <unistd.h>
 
 // A started station (local call sign W1AW, "Receive Calls" ticked) with helpers for
 // peers on its listener.
@@ -38,7 +40,7 @@ struct FaultFixture : StationFixture {
         return waitFor([&] { return shown(line); });
     }
     // The station's open descriptors.
-    static int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
+    static int openFiles() { return ::openFiles(::getpid()); }
     // The valid-users entry of a call sign, as a fresh reader sees it.
     QString listed(const QString& cs)
     {

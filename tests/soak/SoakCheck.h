@@ -1,32 +1,14 @@
 #pragma once
 
+#include "support/ProcessStatus.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QString>
 
-#include <sys/types.h>
-
 // What the soak compares between the first and the last call.
-
-// Open descriptors of a process.
-inline int openFiles(pid_t pid)
-{
-    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System).size());
-}
-
-// Resident memory of a process in KiB (VmRSS), 0 when unknown.
-inline qint64 residentKiB(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 
 // Every INI file of a program folder by its name, with its bytes.
 inline QMap<QString, QByteArray> iniFiles(const QString& folder)
