@@ -147,7 +147,8 @@ std::optional<QString> DdeClient::readAnswer(QLocalSocket& socket, const QDeadli
     QByteArray buffer;
     for (;;) {
         buffer.append(socket.read(DdeWire::MaxAnswerBytes + 1 - buffer.size()));
-        if (const qsizetype end = buffer.indexOf('\n'); end >= 0) {
+        // The bound counts the LF: a line end found in the one byte read beyond it is late.
+        if (const qsizetype end = buffer.indexOf('\n'); end >= 0 && end < DdeWire::MaxAnswerBytes) {
             const auto answer = DdeWire::parseAnswer(QByteArrayView(buffer).first(end));
             if (!answer) {
                 fail(QStringLiteral("malformed answer from %1").arg(from));

@@ -20,6 +20,11 @@ void DdeServerSession::readRequest()
         return;
     buffer_.append(socket_->read(DdeWire::MaxRequestBytes + 1 - buffer_.size()));
     const qsizetype end = buffer_.indexOf('\n');
+    // The bound counts the LF: a line end found in the one byte read beyond it is late.
+    if (end >= DdeWire::MaxRequestBytes) {
+        answer(DdeReply::refuse(QStringLiteral("request too long")));
+        return;
+    }
     if (end < 0) {
         if (buffer_.size() > DdeWire::MaxRequestBytes)
             answer(DdeReply::refuse(QStringLiteral("request too long")));

@@ -153,8 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    RawAnswerServer::After::HoldOpen, 500,
                                    "the answer from \"InternetPhone\" is longer than 65536 bytes"},
                       BrokenAnswer{"unknownTag", "YES\t127.0.0.2\n", RawAnswerServer::After::Close, 500,
-                                   "malformed answer from \"InternetPhone\""}),
+                                   "malformed answer from \"InternetPhone\""},
+                      // One byte beyond the bound, which counts the LF.
+                      BrokenAnswer{"lineEndOneByteLate", "OK\t" + QByteArray(64 * 1024 - 3, 'x') + "\n",
+                                   RawAnswerServer::After::Close, 500,
+                                   "the answer from \"InternetPhone\" is longer than 65536 bytes"}),
     [](const ::testing::TestParamInfo<BrokenAnswer>& info) { return std::string(info.param.name); });
+
+TEST_F(DdeClientTest, anAnswerOfExactlyTheBound_isTaken)
+{
+    const QByteArray text(64 * 1024 - 4, 'x');
+    RawAnswerServer raw(socketPath(), "OK\t" + text + "\n", RawAnswerServer::After::Close);
+    ASSERT_TRUE(raw.isListening());
+    EXPECT_EQ(stationRequest(client, QStringLiteral("GetIP"), QString(), 500), QString::fromLatin1(text));
+}
 
 // A program ending while Internet Phone keeps a request waiting is not held for the
 // whole link timeout: the wait hands over in slices.

@@ -1,6 +1,7 @@
 #include "RawAnswerServer.h"
 
 #include "platform/dde/DdeServer.h"
+#include "platform/dde/DdeWire.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -85,6 +86,8 @@ TEST_F(DdeServerTest, badRequests_refusedWithoutReachingTheHandler)
         {"GetIP\ta\tb\n", "ERR\tmalformed request\n"},
         {QByteArray(5000, 'x'), "ERR\trequest too long\n"},
         {QByteArray(5000, 'x') + "\titem\n", "ERR\trequest too long\n"},
+        // One byte beyond the bound, which counts the LF.
+        {QByteArray(DdeWire::MaxRequestBytes - 2, 'x') + "\ta\n", "ERR\trequest too long\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.left(40).toStdString());
@@ -102,6 +105,10 @@ TEST_F(DdeServerTest, badRequests_refusedWithoutReachingTheHandler)
         settle(50);
     }
     EXPECT_EQ(exchange(server->socketPath(), "GetIP\t\n"), "OK\tGetIP/\n");
+    // A request of exactly the bound is taken.
+    const QByteArray longest = QByteArray(DdeWire::MaxRequestBytes - 3, 'x') + "\ta\n";
+    ASSERT_EQ(longest.size(), DdeWire::MaxRequestBytes);
+    EXPECT_TRUE(exchange(server->socketPath(), longest).startsWith("OK\t"));
 }
 
 TEST_F(DdeServerTest, replyWithLineEnds_keepsOneAnswerLine)
