@@ -69,14 +69,16 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     const QString logPath = folder.filePath(QStringLiteral("Log.INI"));
-    QFile log(logPath);
-    log.open(QIODevice::WriteOnly);
-    log.write(logLines(lines));
-    log.close();
     // No timers: nothing writes to the log while the runs read it.
     BenchStation bench(folder.path(), false);
     if (!bench.start())
         return 1;
+    // The long log is written once the station has started: its start-up entry would
+    // otherwise move a log past the generation size aside and begin a fresh one.
+    QFile log(logPath);
+    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    log.write(logLines(lines));
+    log.close();
     Station& station = bench.station();
     MainWindow& window = bench.window();
     // Log.INI chosen in the Files tab; the Log.INI itself is not written to meanwhile
