@@ -14,22 +14,17 @@
 #include "support/WaitFor.h"
 #include "ports/Pty.h"
 
+#include "support/ShellParts.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // Both serial devices of a station in a fresh program folder, with two
 // pseudo-terminals as COM1 and COM2; COM3 and COM4 name devices that do not exist.
-struct PortsFixture : ::testing::Test {
+struct PortsFixture : ::testing::Test, ShellParts {
     Pty com1;
     Pty com2;
-    TempFolder folder;
-    IniControl ini;
-    FakeClock clock;
-    Settings settings{folder.path(), ini, clock};
-    OptionGroup SndTab{12};
-    CheckBox TNC_View;
-    ReceiveList receive{SndTab, TNC_View};
     StationState state;
     ScriptedDialogs dialogs;
     CountingEventPass events;

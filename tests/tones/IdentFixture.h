@@ -20,6 +20,8 @@
 
 #include <QtEndian>
 
+#include "support/ShellParts.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -27,14 +29,7 @@
 
 // The identification part of one station in a fresh program folder: a joystick on a
 // named pipe, waves into a recording sink, tones recorded by the DTMF_Play hook.
-struct IdentFixture : ::testing::Test {
-    TempFolder folder;
-    IniControl ini;
-    FakeClock clock;
-    Settings settings{folder.path(), ini, clock};
-    OptionGroup SndTab{12};
-    CheckBox TNC_View;
-    ReceiveList receive{SndTab, TNC_View};
+struct IdentFixture : ::testing::Test, ShellParts {
     StatusBar status;
     StationState state;
     CountingEventPass events;

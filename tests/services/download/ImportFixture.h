@@ -12,18 +12,13 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 
+#include "support/ShellParts.h"
+
 #include <gtest/gtest.h>
 
 // A program folder with the store, the receive list and scripted dialogs, for the
 // users-list import and the download tool.
-struct ImportFixture : ::testing::Test {
-    TempFolder folder;
-    IniControl ini;
-    FakeClock clock;
-    Settings settings{folder.path(), ini, clock};
-    OptionGroup tabs{12};
-    CheckBox tncView;
-    ReceiveList receive{tabs, tncView};
+struct ImportFixture : ::testing::Test, ShellParts {
     ScriptedDialogs dialogs;
     CountingEventPass events;
     MousePointer pointer;

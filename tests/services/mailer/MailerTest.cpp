@@ -14,17 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "support/ShellParts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-struct MailerTest : ::testing::Test {
-    TempFolder folder;
-    IniControl ini;
-    FakeClock clock;
-    Settings settings{folder.path(), ini, clock};
-    OptionGroup tabs{12};
-    CheckBox tncView;
-    ReceiveList receive{tabs, tncView};
+struct MailerTest : ::testing::Test, ShellParts {
     TextBox localCallSign;
     CountingEventPass events;
     MousePointer pointer;
