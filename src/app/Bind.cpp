@@ -49,7 +49,7 @@ void text(QLineEdit* edit, TextBox& box)
         }
     };
     show();
-    QObject::connect(&box, &TextBox::changed, edit, show);
+    QObject::connect(&box, &TextBox::textSet, edit, show);
     QObject::connect(edit, &QLineEdit::textEdited, &box, [&box](const QString& t) { box.setText(t); });
     enabled(edit, box);
 }
@@ -164,7 +164,7 @@ void textArea(QPlainTextEdit* edit, TextBox& box)
         }
     };
     show();
-    QObject::connect(&box, &TextBox::changed, edit, show);
+    QObject::connect(&box, &TextBox::textSet, edit, show);
     QObject::connect(edit, &QPlainTextEdit::textChanged, &box, [edit, &box] { box.setText(edit->toPlainText()); });
     enabled(edit, box);
 }

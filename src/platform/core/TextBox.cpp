@@ -5,5 +5,6 @@ void TextBox::setText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
+    Q_EMIT textSet();
     Q_EMIT changed();
 }

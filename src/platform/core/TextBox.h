@@ -5,7 +5,8 @@
 #include <QString>
 
 // A text box. changed() runs only when the text really changes; its handlers run
-// synchronously inside setText(), before it returns.
+// synchronously inside setText(), before it returns. textSet() comes just before it,
+// for the views: a view shows the new text even while a handler of changed() waits.
 class TextBox : public Control {
     Q_OBJECT
 public:
@@ -15,6 +16,7 @@ public:
     void setText(const QString& text);
 
 Q_SIGNALS:
+    void textSet();
     void changed();
 
 private:
