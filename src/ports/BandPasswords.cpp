@@ -1,6 +1,7 @@
 #include "ports/BandPasswords.h"
 
 #include "shell/Blanks.h"
+#include "shell/Latin1Upper.h"
 #include "shell/Settings.h"
 #include "shell/StationState.h"
 
@@ -22,7 +23,7 @@ QString BandPasswords::shifted(const QString& text, int by)
 
 QString BandPasswords::key(const QString& band)
 {
-    return Trim_Blanks(band).toUpper() + QStringLiteral(" Password");
+    return Latin1_Upper(Trim_Blanks(band)) + QStringLiteral(" Password");
 }
 
 QString BandPasswords::Decode_Password(const QString& text)

@@ -5,6 +5,7 @@
 #include "shell/Blanks.h"
 #include "shell/EntryLineEdit.h"
 #include "shell/IniEditor.h"
+#include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "shell/StationState.h"
@@ -32,10 +33,10 @@ void BandTable::Load_Freq_List()
 
 void BandTable::FrqAdd_Click()
 {
-    const QString band =
-        dialogs_.inputBox(QStringLiteral("Enter New Band Name"), QStringLiteral("Band / Password Name"), QString())
-            .value_or(QString())
-            .toUpper();
+    const QString band = Latin1_Upper(dialogs_
+                                          .inputBox(QStringLiteral("Enter New Band Name"),
+                                                    QStringLiteral("Band / Password Name"), QString())
+                                          .value_or(QString()));
     if (Trim_Blanks(band).isEmpty())
         return;
     const QString& file = state_.Radio_INI_File;

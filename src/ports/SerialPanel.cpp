@@ -1,6 +1,7 @@
 #include "ports/SerialPanel.h"
 
 #include "platform/serial/SerialPort.h"
+#include "shell/Latin1Upper.h"
 #include "shell/Settings.h"
 #include "shell/StoredNumber.h"
 
@@ -32,7 +33,7 @@ SerialPanel::SerialPanel(Settings& settings, std::function<QString()> file, QStr
     for (auto [group, desc] : groups()) {
         connect(group, &OptionGroup::clicked, this, [this, group = group, desc = desc] {
             if (group->index() >= 0)
-                write(desc->key, desc->captions.at(group->index()).toUpper());
+                write(desc->key, Latin1_Upper(desc->captions.at(group->index())));
         });
     }
     connect(&Avail, &CheckBox::clicked, this, &SerialPanel::Avail_Click);
@@ -66,11 +67,11 @@ void SerialPanel::Load()
         const auto [group, desc] = all[i];
         int option = -1;
         for (int c = 0; c < desc->captions.size(); ++c)
-            if (values.at(int(i)) == desc->captions.at(c).toUpper())
+            if (values.at(int(i)) == Latin1_Upper(desc->captions.at(c)))
                 option = c;
         if (option < 0) {
             option = desc->def;
-            write(desc->key, desc->captions.at(option).toUpper());
+            write(desc->key, Latin1_Upper(desc->captions.at(option)));
         }
         group->setIndex(option);
     }

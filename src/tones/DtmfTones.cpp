@@ -1,6 +1,7 @@
 #include "tones/DtmfTones.h"
 
 #include "platform/core/EventPass.h"
+#include "shell/Latin1Upper.h"
 #include "shell/Settings.h"
 #include "shell/StoredNumber.h"
 #include "tones/DtmfKeys.h"
@@ -37,7 +38,7 @@ void DtmfTones::DTMF_Load()
     };
     for (const auto& entry : table) {
         const QString key = QLatin1String(entry.key);
-        const QString text = settings_.Read_INI(DtmfFile, Section, key, Unknown).toUpper();
+        const QString text = Latin1_Upper(settings_.Read_INI(DtmfFile, Section, key, Unknown));
         // A number beyond the 16-bit range has no value here: it is repaired like a
         // missing one.
         const auto number = text == Unknown ? std::nullopt : Stored_Number(text);

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/EventPass.h"
 #include "platform/core/TextBox.h"
+#include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "shell/StoredNumber.h"
@@ -53,7 +54,8 @@ MorseId::MorseId(Settings& settings, ReceiveList& receive, EventPass& events, co
 void MorseId::Morse_Defaults()
 {
     const QString marker = QStringLiteral("UNKNOWN");
-    if (settings_.Read_INI(DtmfFile, Section, QLatin1String(Timings[DiNote].key), marker).toUpper() != marker)
+    if (Latin1_Upper(settings_.Read_INI(DtmfFile, Section, QLatin1String(Timings[DiNote].key), marker)) !=
+        marker)
         return;
     for (const Timing& t : Timings)
         settings_.Write_INI(DtmfFile, Section, QLatin1String(t.key), Str_Number(t.written));
@@ -84,8 +86,8 @@ void MorseId::Do_DTMF_Id()
     const QString text = cwId_.text();
     QString trace = QStringLiteral("|");
     for (const QChar character : text) {
-        const QString code =
-            settings_.Read_INI(DtmfFile, Section, QString(character).toUpper(), QStringLiteral(" ")).toUpper();
+        const QString code = Latin1_Upper(
+            settings_.Read_INI(DtmfFile, Section, Latin1_Upper(QString(character)), QStringLiteral(" ")));
         for (const QChar symbol : code) {
             if (symbol == QLatin1Char('.') || symbol == QLatin1Char('-')) {
                 const bool dot = symbol == QLatin1Char('.');

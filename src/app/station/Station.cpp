@@ -2,6 +2,7 @@
 
 #include "platform/core/Dialogs.h"
 #include "platform/desktop/TextViewer.h"
+#include "shell/Latin1Upper.h"
 #include "shell/Version.h"
 
 #include <QDeadlineTimer>
@@ -108,7 +109,7 @@ bool Station::Load()
         settings.Log_Error(notice.mid(4), QStringLiteral("Link"));
     }
 
-    if (boxes.CallSign[1].text().toUpper().contains(QLatin1String("UNKNOWN"))) {
+    if (Latin1_Upper(boxes.CallSign[1].text()).contains(QLatin1String("UNKNOWN"))) {
         const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"),
                                                        QStringLiteral("CallSign"), boxes.CallSign[1].text());
         // The program ended while the box was open: nothing more is stored.
