@@ -6,6 +6,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/ini/ProfileRules.h"
 #include "shell/Blanks.h"
+#include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "shell/StationState.h"
@@ -73,7 +74,7 @@ void Admission::Validate_Caller(QString text)
         return;
     }
 
-    const QString cs = Trim_Blanks(text).toUpper();
+    const QString cs = Latin1_Upper(Trim_Blanks(text));
     // Line ends of a received call sign become blanks, one per run: the rewrite of
     // the box starts the next run, and only the last one goes on.
     for (const QChar end : {QChar(10), QChar(13)}) {
@@ -98,7 +99,13 @@ void Admission::Validate_Caller(QString text)
         return;
     }
     const QString v = settings_.Read_INI(UsersFile, ValidUsers, cs, QStringLiteral("UNKNOWN"));
-    if (v.toUpper().contains(QLatin1String("REJECT"))) {
+    // A list that cannot be read tells nothing about the caller: it is neither refused
+    // nor looked up as if unlisted.
+    if (const QString why = settings_.Last_Read_Error(); !why.isEmpty()) {
+        receive_.Show_Receive(QStringLiteral("SYS:ERROR=") + why);
+        return;
+    }
+    if (Latin1_Upper(v).contains(QLatin1String("REJECT"))) {
         Refuse(QStringLiteral("Reject"));
         return;
     }
@@ -139,13 +146,40 @@ void Admission::Validate_Caller(QString text)
     }
 
     receive_.Show_Receive(::text(row.notFound));
-    const bool ok = Ask_First_Time_Caller(cs);
-    if (!Still_Current(run))
+    Manual_Validation({run, text, cs, m});
+}
+
+void Admission::Manual_Validation(AdmissionQuestion::Pending ask)
+{
+    // This run is nested in the open question: it is asked once that box has closed.
+    if (question_.isOpen()) {
+        question_.handOver(std::move(ask));
         return;
+    }
+    for (;;) {
+        bool ok = false;
+        {
+            const AdmissionQuestion::Open open(question_);
+            ok = Ask_First_Time_Caller(ask.cs);
+        }
+        if (Still_Current(ask.run))
+            Manual_Answer(ask, ok);
+        // The newest run that came while the box was open, if its call sign still
+        // stands in the remote box.
+        std::optional<AdmissionQuestion::Pending> next = question_.take();
+        if (!next || !Still_Current(next->run) || state_.Ending)
+            return;
+        ask = std::move(*next);
+    }
+}
+
+void Admission::Manual_Answer(const AdmissionQuestion::Pending& ask, bool ok)
+{
+    const LookupRow& row = Lookups[ask.method];
     if (ok) {
-        settings_.Log_Action(::text(row.manualAction), cs);
+        settings_.Log_Action(::text(row.manualAction), ask.cs);
         receive_.Show_Receive(QStringLiteral("SYS:Caller MANUALY Validated"));
-        Admit_Validated(text, cs, QStringLiteral("Validated thru MANUAL"));
+        Admit_Validated(ask.text, ask.cs, QStringLiteral("Validated thru MANUAL"));
         return;
     }
     receive_.Show_Receive(QStringLiteral("SYS:Caller NOT MANUALY Validated"));

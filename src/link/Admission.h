@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/AdmissionQuestion.h"
 #include "link/Greeting.h"
 #include "link/TncAccess.h"
 
@@ -29,6 +30,10 @@ struct StatusBar;
 // before the waiting one goes on. A run whose box changed while it waited acts no
 // further on its call sign: no answer, listing or greeting. `Caller_Admitted` is
 // set only while the box still holds the run's text.
+//
+// At most one operator's question is open at a time: a run that would ask while it
+// is open is asked after it has closed, and only while its call sign still stands in
+// the box (AdmissionQuestion).
 //
 // Hooks of other subsystems are null-safe: an unset look-up finds nothing, an unset
 // method is "None", an unset wave or tray tip does nothing.
@@ -74,6 +79,10 @@ private:
     // Admits a caller validated just now: answer, list it, greet it.
     void Admit_Validated(const QString& text, const QString& cs, const QString& entry);
     bool Still_Current(quint64 run) const { return run == runs_; }
+    // The operator's question for a caller no look-up found, then its outcome; a run
+    // nested in the open question hands it over and ends.
+    void Manual_Validation(AdmissionQuestion::Pending ask);
+    void Manual_Answer(const AdmissionQuestion::Pending& ask, bool ok);
 
     LinkBoxes& boxes_;
     StationState& state_;
@@ -85,4 +94,5 @@ private:
     Dialogs& dialogs_;
     // Counts the changes of the remote box; a run knows its own number.
     quint64 runs_ = 0;
+    AdmissionQuestion question_;
 };

@@ -36,6 +36,11 @@ QString Settings::Read_INI(const QString& file, const QString& section, const QS
     return value.isEmpty() ? def : value;
 }
 
+const QString& Settings::Last_Read_Error() const
+{
+    return ini_.lastReadError();
+}
+
 bool Settings::Write_INI(const QString& file, const QString& section, const QString& key,
                          const QString& value)
 {

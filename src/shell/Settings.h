@@ -49,6 +49,9 @@ public:
     // true when stored; otherwise Last_Write_Error() says why.
     bool Write_INI(const QString& file, const QString& section, const QString& key, const QString& value);
     const QString& Last_Write_Error() const { return writeError_; }
+    // Why the file of the last read could not be read (too large, not a file, a read
+    // error); empty when it was read or does not exist.
+    const QString& Last_Read_Error() const;
     // "Action:" action, then " User:" user when the user is not blank; in "Log.INI".
     void Log_Action(const QString& action, const QString& user);
     // text, then " Module:" label when the label is not blank; in "Error.INI".

@@ -1,5 +1,9 @@
 #include "app/station/AdmissionFixture.h"
 
+#include "platform/ini/ProfileText.h"
+
+#include <sys/stat.h>
+
 namespace {
 
 // Where in its admission the peer goes away.
@@ -93,5 +97,106 @@ INSTANTIATE_TEST_SUITE_P(Where, AdmissionFaults,
                              os << info.param;
                              return os.str();
                          });
+
+// A caller on a real connection to the listener, found by QRZ if asked.
+struct AdmissionCaller : AdmissionFixture {
+    std::unique_ptr<QTcpSocket> peer;
+
+    void SetUp() override
+    {
+        AdmissionFixture::SetUp();
+        method(Admission::QRZ);
+        lookups[0].found = true;
+    }
+    void call(const QByteArray& cs)
+    {
+        peer = std::make_unique<QTcpSocket>();
+        peer->connectToHost(QHostAddress::LocalHost, station->link.IPD.boundPort());
+        ASSERT_TRUE(peer->waitForConnected(5000));
+        peer->write("CALLSIGN:" + cs + "\n\r");
+        // The run ends inside the line's dispatch.
+        ASSERT_TRUE(
+            waitFor([&] { return !trace.filter(QStringLiteral("SYS:Received Callsign:")).isEmpty(); }));
+        settle(50);
+    }
+};
+
+// What stands in the place of the valid-users list.
+enum class Unreadable { TooLarge, Folder, Fifo };
+
+std::ostream& operator<<(std::ostream& os, Unreadable u)
+{
+    return os << (u == Unreadable::TooLarge ? "tooLarge" : u == Unreadable::Folder ? "folder" : "fifo");
+}
+
+struct UnreadableUsersList : AdmissionCaller, ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableUsersList, endsTheRunWithTheReasonAndLetsNobodyIn)
+{
+    const QString users = folder.file(QStringLiteral("Users.INI"));
+    switch (GetParam()) {
+    case Unreadable::TooLarge: {
+        // The rejected caller is listed, but the list is past the store's cap.
+        QByteArray bytes = "[ValidUsers]\r\nBAD1=REJECT\r\n";
+        bytes += QByteArray(qsizetype(ProfileText::MaxFileBytes), ';');
+        folder.write(QStringLiteral("Users.INI"), bytes);
+        break;
+    }
+    case Unreadable::Folder:
+        ASSERT_TRUE(QDir().mkpath(users));
+        break;
+    case Unreadable::Fifo:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(users).constData(), 0600), 0);
+        break;
+    }
+    call("BAD1");
+
+    const QStringList errors = trace.filter(QStringLiteral("SYS:ERROR="));
+    ASSERT_EQ(errors.size(), 1) << trace.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("Users.INI"))) << errors.front().toStdString();
+    // No look-up, no answer, no greeting, no admission; the list is left as it is.
+    EXPECT_TRUE(lookups[0].asked.isEmpty());
+    EXPECT_FALSE(trace.contains(QStringLiteral("SYS:Searching for caller in INI")));
+    EXPECT_FALSE(requested("Connect"));
+    EXPECT_FALSE(greeted());
+    EXPECT_FALSE(admitted());
+    EXPECT_EQ(QFileInfo(users).isFile(), GetParam() == Unreadable::TooLarge);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceOfTheList, UnreadableUsersList,
+                         ::testing::Values(Unreadable::TooLarge, Unreadable::Folder, Unreadable::Fifo),
+                         [](const auto& info) {
+                             std::ostringstream os;
+                             os << info.param;
+                             return os.str();
+                         });
+
+// A received call sign is upper-cased within Latin-1: letters without a Latin-1
+// capital stay as they came, so the call sign keeps its length and its own entry.
+TEST_F(AdmissionCaller, aReceivedCallSignKeepsTheLatin1LettersWithoutACapital)
+{
+    const struct {
+        QByteArray sent;
+        QString cs;
+    } calls[] = {
+        {QByteArray("ST") + '\xDF' + 'E', QStringLiteral("ST") + QChar(0xDF) + QStringLiteral("E")},
+        {"x\xFF\xB5\xE9", QStringLiteral("X") + QChar(0xFF) + QChar(0xB5) + QChar(0xC9)},
+    };
+    listUser("STSSE", "REJECT");
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.cs.toStdString());
+        trace.clear();
+        lookups[0].asked.clear();
+        call(c.sent);
+        EXPECT_TRUE(trace.contains(QStringLiteral("SYS:Received Callsign:") + c.cs))
+            << trace.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lookups[0].asked, QStringList{c.cs});
+        EXPECT_TRUE(admitted());
+        EXPECT_EQ(entry(c.cs), QStringLiteral("Validated thru QRZ"));
+        station->link.ResetBn.click();
+        ASSERT_TRUE(waitFor([&] { return station->boxes.CallSign[0].text().isEmpty(); }));
+    }
+    EXPECT_EQ(entry(QStringLiteral("STSSE")), QStringLiteral("REJECT"));
+}
 
 }  // namespace
