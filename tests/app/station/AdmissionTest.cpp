@@ -1,4 +1,5 @@
 #include "AdmissionFixture.h"
+#include "platform/ini/ProfileText.h"
 #include "shell/Blanks.h"
 
 namespace {
@@ -273,13 +274,18 @@ TEST_F(AdmissionFixture, aRunWhoseCallerChangedWhileItWaitedActsNoFurther)
 
 TEST_F(AdmissionFixture, aFailedListWriteEndsTheRunWithAnErrorLine)
 {
-    // A folder where the list should be: it can be neither read nor replaced.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Users.INI")));
+    // A list just under the store's cap: it reads, but a new entry would pass the cap.
+    QByteArray users = "[ValidUsers]\r\n";
+    const QByteArray comment = ';' + QByteArray(1021, 'x') + "\r\n";
+    while (users.size() + 2 * comment.size() < ProfileText::MaxFileBytes)
+        users += comment;
+    users += ';' + QByteArray(ProfileText::MaxFileBytes - 8 - users.size() - 3, 'x') + "\r\n";
+    folder.write(QStringLiteral("Users.INI"), users);
     method(Admission::UALR);
     lookups[2].found = true;
     station->boxes.CallSign[0].setText(Caller);
     const QStringList errors = trace.filter(QStringLiteral("SYS:ERROR="));
-    ASSERT_EQ(errors.size(), 1);
+    ASSERT_EQ(errors.size(), 1) << trace.join(QLatin1Char('|')).toStdString();
     EXPECT_GT(errors[0].size(), 10);
     // What came before stays done; nothing after it happens.
     EXPECT_TRUE(admitted());
