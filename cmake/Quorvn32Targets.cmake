@@ -76,5 +76,8 @@ function(quorvn32_test name)
     if(ARG_LOCK)
         list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    # Suites named ...Child run only as child processes of other cases of their binary
+    # (which start it with --gtest_filter=Suite.case), so CTest does not list them.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Child.*"
+                         PROPERTIES ${props})
 endfunction()

@@ -46,8 +46,7 @@ public:
         child_.setProcessEnvironment(env);
         child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child_.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=InstanceLockChild.DISABLED_holdTheLockUntilStdinCloses")});
+                     {QStringLiteral("--gtest_filter=InstanceLockChild.holdTheLockUntilStdinCloses")});
     }
     ~LockHolder() { release(); }
 
@@ -81,7 +80,7 @@ private:
 };
 
 // Runs only as the child of the cross-process test.
-TEST(InstanceLockChild, DISABLED_holdTheLockUntilStdinCloses)
+TEST(InstanceLockChild, holdTheLockUntilStdinCloses)
 {
     const QString folder = qEnvironmentVariable(ChildFolderVariable);
     if (folder.isEmpty())
