@@ -51,7 +51,7 @@ public:
     ~LockHolder() { release(); }
 
     // True once the child reports that it holds the lock.
-    bool waitUntilHeld()
+    [[nodiscard]] bool waitUntilHeld()
     {
         return waitFor([this] { return output_.contains("LOCKED\n") || !pollOutput(); }, 30000) &&
                output_.contains("LOCKED\n");
@@ -62,7 +62,8 @@ public:
         if (child_.state() == QProcess::NotRunning)
             return child_.exitCode();
         child_.closeWriteChannel();
-        waitFor([this] { return child_.state() == QProcess::NotRunning; }, 30000);
+        if (!waitFor([this] { return child_.state() == QProcess::NotRunning; }, 30000))
+            return -1; // still running: no exit code yet
         pollOutput();
         return child_.exitCode();
     }
