@@ -21,7 +21,7 @@ public:
     bool connectTo(std::uint16_t port);
     void close();
     // Reads until the received bytes hold the marker; false when the link closed.
-    bool readUntil(const QByteArray& marker);
+    [[nodiscard]] bool readUntil(const QByteArray& marker);
     bool writeAll(const QByteArray& bytes);
 
     // The flood: lines "CHAT:" lines and then one "DTMF:" line.

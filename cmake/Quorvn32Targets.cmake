@@ -2,8 +2,24 @@ include(GoogleTest)
 
 # Helpers that give every target of the project the same options.
 
+# The program parses Internet input: every build is hardened (stack protector, position-
+# independent executables, read-only relocations bound at start) and optimised builds
+# check buffer sizes at run time. Sanitizer and fuzzer builds check more than that already.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported()
+set(quorvn32_fortify "")
+if(NOT QUORVN32_SANITIZE AND NOT QUORVN32_FUZZ)
+    set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    set(quorvn32_fortify "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
+endif()
+
 function(quorvn32_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -fstack-protector-strong ${quorvn32_fortify})
+    target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
+    if(QUORVN32_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     if(QUORVN32_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                -fno-sanitize-recover=undefined)
@@ -60,5 +76,8 @@ function(quorvn32_test name)
     if(ARG_LOCK)
         list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    # Suites named ...Child run only as child processes of other cases of their binary
+    # (which start it with --gtest_filter=Suite.case), so CTest does not list them.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Child.*"
+                         PROPERTIES ${props})
 endfunction()

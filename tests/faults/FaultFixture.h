@@ -27,7 +27,7 @@ struct FaultFixture : StationFixture {
         return peer.waitForConnected(5000) ? &peer : nullptr;
     }
     // Waits until the peer has received the line (LF CR framed).
-    static bool receives(QTcpSocket& peer, QByteArray& got, const QByteArray& line)
+    [[nodiscard]] static bool receives(QTcpSocket& peer, QByteArray& got, const QByteArray& line)
     {
         return waitFor([&] {
             got += peer.readAll();
@@ -35,7 +35,7 @@ struct FaultFixture : StationFixture {
         });
     }
     bool shown(const QString& line) const { return rcv().contains(line); }
-    bool waitShown(const QString& line)
+    [[nodiscard]] bool waitShown(const QString& line)
     {
         return waitFor([&] { return shown(line); });
     }

@@ -12,9 +12,9 @@ const QByteArray OldUsers = "[ValidUsers]\r\nOLD1=KEEP ME\r\nK7=OLD VALUE\r\n";
 
 // The station of the child process: it imports the users list from its Download tab
 // until it is killed. It tells the parent its folder first.
-struct StationImporting : FaultFixture {};
+struct StationImportingChild : FaultFixture {};
 
-TEST_F(StationImporting, DISABLED_importUntilKilled)
+TEST_F(StationImportingChild, importUntilKilled)
 {
     QByteArray list;
     for (int i = 0; i < Entries; ++i)
@@ -34,8 +34,7 @@ TEST(StationKilledDuringImport, usersIniHoldsTheOldListAndAPrefixOfTheImport)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=StationImporting.DISABLED_importUntilKilled")});
+                {QStringLiteral("--gtest_filter=StationImportingChild.importUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     QString dir;

@@ -42,7 +42,7 @@ TEST_F(LookupHang, aSecondCallerIsServedWhileTheLookUpWaitsAndTheLookUpEndsAfter
         ASSERT_TRUE(second);
         announce(*second, "K7XYZ");
         secondAdmitted = waitFor([&] { return station->state.Caller_Admitted; });
-        receives(*second, heard, "INFO:QUORVANE - VERSION:5.0.84");
+        EXPECT_TRUE(receives(*second, heard, "INFO:Quorvane - Version:5.0.84")) << heard.toStdString();
     });
     announce(*first, "K1ABC");
     ASSERT_TRUE(waitFor([&] { return second && !station->lookups.Validate_Busy(); }, 20000));

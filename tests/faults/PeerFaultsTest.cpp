@@ -69,14 +69,14 @@ TEST_F(PeerFaults, twoHundredPeersAtOnceLeaveOneLinkAndNoDescriptorBehind)
     // Exactly one of them is the link: the first to be numbered hears the call sign.
     int told = 0;
     QList<QByteArray> heard(200);
-    waitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         told = 0;
         for (int i = 0; i < 200; ++i) {
             heard[i] += crowd[i]->readAll();
             told += heard[i].contains("CALLSIGN:W1AW\n\r");
         }
         return told >= 1;
-    });
+    }));
     settle(100);
     for (int i = 0; i < 200; ++i)
         heard[i] += crowd[i]->readAll();

@@ -81,10 +81,10 @@ struct LinkFixture : ::testing::Test {
     // Reads what the peer received until it holds n link lines; returns the lines.
     static QStringList readLines(QTcpSocket& peer, int n, QByteArray& buffer)
     {
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             buffer += peer.readAll();
             return buffer.count("\n\r") >= n;
-        });
+        })) << buffer.toStdString();
         QStringList lines;
         while (lines.size() < n) {
             const qsizetype end = buffer.indexOf("\n\r");

@@ -140,10 +140,10 @@ TEST_F(Protocol, aPeerCannotStackBoxesWithoutBound)
     Attended.setValue(CheckBox::Checked);
     nesting.inside = [&](int depth) {
         send("MSGBOX:again");
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             fromStation += peer->readAll();
             return nesting.opened > depth || fromStation.contains("NOT ATTENDED");
-        });
+        }));
     };
     send("MSGBOX:first");
     QStringList expected{QStringLiteral("INFO:SYSTEM NOT ATTENDED.")};

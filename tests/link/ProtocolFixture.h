@@ -45,10 +45,10 @@ struct ProtocolFixture : LinkFixture {
             send(line);
         send("DTMF:");
         QStringList got;
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             fromStation += peer->readAll();
             return fromStation.contains("INFO:Work In Progress for this function.\n\r");
-        });
+        })) << fromStation.toStdString();
         got = readLines(*peer, int(fromStation.count("\n\r")), fromStation);
         EXPECT_GE(got.size(), 2);
         return got.mid(0, got.size() - 2);

@@ -21,7 +21,7 @@ struct DataPath : PortsFixture {
     void tnc(const QByteArray& bytes)
     {
         com1.send(bytes);
-        waitFor([&] { return ports->TNC_Com.inBufferCount() >= bytes.size(); }, 5000);
+        EXPECT_TRUE(waitFor([&] { return ports->TNC_Com.inBufferCount() >= bytes.size(); }, 5000));
         ports->TNC_Receive();
     }
 };

@@ -63,7 +63,7 @@ struct PortsFixture : ::testing::Test, ShellParts {
     QStringList rcv() const { return receive.Rcv.items(); }
 
     // Reads the device until the condition holds, as the poll would.
-    bool receiveUntil(SerialDevice& device, const std::function<bool()>& condition)
+    [[nodiscard]] bool receiveUntil(SerialDevice& device, const std::function<bool()>& condition)
     {
         return waitFor([&] {
             device.Receive();
@@ -71,10 +71,11 @@ struct PortsFixture : ::testing::Test, ShellParts {
         });
     }
     // Waits for the given bytes on the other end of a pty.
-    static QByteArray readUntil(const Pty& pty, int size)
+    [[nodiscard]] static QByteArray readUntil(const Pty& pty, int size)
     {
         QByteArray got;
-        waitFor([&] {
+        // The caller compares the bytes it got: fewer is its failure to report.
+        (void)waitFor([&] {
             got += pty.received();
             return got.size() >= size;
         });

@@ -41,7 +41,7 @@ public:
     }
 
     // Waits until the text has appeared since the last mark().
-    bool waitSaid(const QByteArray& text, int boundMs = 20000)
+    [[nodiscard]] bool waitSaid(const QByteArray& text, int boundMs = 20000)
     {
         return waitFor([&] {
             take();
@@ -148,7 +148,7 @@ struct OperatorNode : NodeFolder {
         station->textTab.Snd_KeyPress(box, key);
     }
     // The address poll, run until the caller's address reads as expected.
-    bool pollUntil(const QString& address)
+    [[nodiscard]] bool pollUntil(const QString& address)
     {
         return waitFor([&] {
             station->iphone.GetIP_Timer();

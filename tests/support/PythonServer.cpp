@@ -9,7 +9,8 @@ PythonServer::PythonServer(const QString& script, const QStringList& arguments)
                    QStringList{QStringLiteral(QUORVN32_SOURCE_DIR "/tests/support/servers/") + script} + arguments);
     if (!process_.waitForStarted(10000))
         return;
-    waitFor([this] {
+    // A server that did not start keeps port 0, which its test checks.
+    (void)waitFor([this] {
         readLines();
         return port_ != 0 || process_.state() == QProcess::NotRunning;
     }, 20000);
@@ -43,7 +44,8 @@ void PythonServer::readLines()
 
 QStringList PythonServer::lines(int n)
 {
-    waitFor([&] {
+    // The caller checks the lines it got: fewer than n is its failure to report.
+    (void)waitFor([&] {
         readLines();
         return lines_.size() >= n;
     });

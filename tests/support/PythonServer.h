@@ -17,7 +17,7 @@ public:
     // 0 when the server did not start.
     quint16 port() const { return port_; }
     // Waits (bounded) until at least n lines came.
-    QStringList lines(int n = 0);
+    [[nodiscard]] QStringList lines(int n = 0);
     // Kills it at once, as a cut line would.
     void kill();
     qint64 pid() const { return process_.processId(); }

@@ -22,7 +22,7 @@ public:
     ~ServerThread() override; // ends the server's loop and waits for the thread
 
     // Starts the thread and waits until the server listens or has failed.
-    bool startListening();
+    [[nodiscard]] bool startListening();
     QString error() const;
     std::vector<Request> requests() const;
 

@@ -7,7 +7,7 @@
 
 // Runs the event loop until the condition holds or the bound passes; returns the
 // condition's last value. The bound is generous: it only limits a failing test.
-inline bool waitFor(const std::function<bool()>& condition, int boundMs = 10000)
+[[nodiscard]] inline bool waitFor(const std::function<bool()>& condition, int boundMs = 10000)
 {
     QDeadlineTimer deadline(boundMs);
     while (!condition()) {

@@ -55,7 +55,7 @@ struct StationNode {
         return station->receive.Rcv.items().filter(QRegularExpression(QStringLiteral("^RCV:")));
     }
     // The address poll, run until the caller's address reads as expected.
-    bool pollUntil(const QString& address)
+    [[nodiscard]] bool pollUntil(const QString& address)
     {
         return waitFor([&] {
             station->iphone.GetIP_Timer();

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 // True when this machine lets the test bind the link ports on both addresses.
 inline bool canBindLinkPorts(QString& why)
 {
@@ -26,15 +24,21 @@ inline bool canBindLinkPorts(QString& why)
     return true;
 }
 
-// Skips the test where the link ports cannot be bound; under CI as root the ports
-// must be free, and a skip there would hide a fault. The caller's SetUp ends when
-// IsSkipped() or HasFatalFailure() says so.
+// Fails the test under CI, and skips it elsewhere, where the link ports cannot be
+// bound, saying why. scripts/test runs the suite in a network namespace of its own,
+// where the ports are free; QUORVN32_TEST_NETNS tells whether it could make one.
+// The caller's SetUp ends when IsSkipped() or HasFatalFailure() says so.
 inline void requireLinkPorts()
 {
     QString why;
     if (canBindLinkPorts(why))
         return;
-    if (qEnvironmentVariable("CI") == QLatin1String("true") && ::geteuid() == 0)
+    const QString netns = qEnvironmentVariable("QUORVN32_TEST_NETNS");
+    if (netns.isEmpty())
+        why += QStringLiteral("; not run by scripts/test in a network namespace of its own");
+    else if (netns != QLatin1String("own"))
+        why += QStringLiteral("; ") + netns;
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
         FAIL() << why.toStdString();
     GTEST_SKIP() << why.toStdString();
 }

@@ -92,7 +92,7 @@ public:
         shown_ += QString::fromLocal8Bit(station.readAllStandardError());
         return shown_;
     }
-    bool waitShown(const QString& line, int boundMs = 20000)
+    [[nodiscard]] bool waitShown(const QString& line, int boundMs = 20000)
     {
         return waitFor([&] { return shown().contains(line); }, boundMs);
     }

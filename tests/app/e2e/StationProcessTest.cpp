@@ -94,8 +94,11 @@ TEST_F(StationProcess, aReadOnlyProgramFolderStillRuns)
     if (::geteuid() == 0) {
         // Root may write anywhere: both programs run as a plain user, who owns the
         // DDE and runtime folders but not the program folder.
+        // Root of a user namespace can neither give the folders away nor become that
+        // user: the case cannot be shown there.
         for (const QString& dir : {root.path(), a->ddeDir, runtime})
-            ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), Nobody, Nobody), 0);
+            if (::chown(QFile::encodeName(dir).constData(), Nobody, Nobody) != 0)
+                GTEST_SKIP() << "this user cannot give a folder to another user here";
         a->runAsUser = Nobody;
         a->extraEnvironment.insert(QStringLiteral("HOME"), runtime);
     }

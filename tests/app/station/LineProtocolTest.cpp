@@ -20,10 +20,10 @@ struct StationLines : StationFixture {
 
     QStringList readLines(int n)
     {
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             buffer += peer.readAll();
             return buffer.count("\n\r") >= n;
-        });
+        })) << buffer.toStdString();
         QStringList lines;
         for (qsizetype end; lines.size() < n && (end = buffer.indexOf("\n\r")) >= 0; buffer.remove(0, end + 2))
             lines << QString::fromLatin1(buffer.left(end));

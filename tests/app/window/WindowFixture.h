@@ -116,7 +116,7 @@ struct WindowFixture : StationFixture {
     // Runs the application's own event loop, as the program does, with the step
     // queued on it; true when the loop ended by itself, false when only the
     // generous bound ended it.
-    static bool execUntilQuit(const std::function<void()>& step)
+    [[nodiscard]] static bool execUntilQuit(const std::function<void()>& step)
     {
         bool bounded = false;
         QTimer bound;

@@ -226,13 +226,15 @@ TEST_F(DdeClientTest, folderOfAnotherUser_refused)
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
     ASSERT_TRUE(startPhone());
-    ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 65534, 65534), 0);
+    // In a user namespace root may not give a folder to a user it does not map.
+    if (::chown(QFile::encodeName(folder.path()).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "this user cannot give a folder to another user here";
     client.setLinkTopic(QStringLiteral("InternetPhone|GetIP"));
     EXPECT_FALSE(client.setLinkMode(Mode::Manual));
     EXPECT_TRUE(client.lastError().contains(QLatin1String("owned by user 65534, not by this user")))
         << client.lastError().toStdString();
     EXPECT_TRUE(server->requests().empty());
-    ::chown(QFile::encodeName(folder.path()).constData(), 0, 0);
+    EXPECT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, 0), 0);
 }
 
 TEST_F(DdeClientTest, topicOrItemThatWouldBreakTheFrame_refused)

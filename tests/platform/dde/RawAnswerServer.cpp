@@ -50,8 +50,10 @@ RawAnswerServer::RawAnswerServer(const QString& path, QByteArray answer, After a
 
 RawAnswerServer::~RawAnswerServer()
 {
-    if (stopPipe_[1] >= 0)
-        (void)::write(stopPipe_[1], "x", 1);
+    // The empty pipe always takes the one byte that wakes the thread to end.
+    if (stopPipe_[1] >= 0) {
+        [[maybe_unused]] const ssize_t woken = ::write(stopPipe_[1], "x", 1);
+    }
     if (thread_.joinable())
         thread_.join();
     for (const int fd : {listenFd_, stopPipe_[0], stopPipe_[1]})

@@ -27,7 +27,7 @@ public:
 private:
     void serve();
     void serveOne(int fd);
-    bool waitFor(int fd, short events) const; // false when the server is ending
+    [[nodiscard]] bool waitFor(int fd, short events) const; // false when the server is ending
 
     QByteArray answer_;
     After after_;

@@ -15,14 +15,14 @@ public:
     StandInProcess& operator=(const StandInProcess&) = delete;
 
     // Waits until its first line "ready <socket path>" has come.
-    bool waitReady();
+    [[nodiscard]] bool waitReady();
     // Complete lines of standard output so far.
     QStringList outputLines();
-    bool waitForOutputLines(int count);
+    [[nodiscard]] bool waitForOutputLines(int count);
     // Waits until standard error holds the text.
-    bool waitForError(const QString& text);
+    [[nodiscard]] bool waitForError(const QString& text);
     QString errorText();
-    bool waitForExit();
+    [[nodiscard]] bool waitForExit();
 
     void send(const QByteArray& input) { process_.write(input); }
     QProcess& process() { return process_; }

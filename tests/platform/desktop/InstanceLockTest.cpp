@@ -46,13 +46,12 @@ public:
         child_.setProcessEnvironment(env);
         child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child_.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=InstanceLockChild.DISABLED_holdTheLockUntilStdinCloses")});
+                     {QStringLiteral("--gtest_filter=InstanceLockChild.holdTheLockUntilStdinCloses")});
     }
     ~LockHolder() { release(); }
 
     // True once the child reports that it holds the lock.
-    bool waitUntilHeld()
+    [[nodiscard]] bool waitUntilHeld()
     {
         return waitFor([this] { return output_.contains("LOCKED\n") || !pollOutput(); }, 30000) &&
                output_.contains("LOCKED\n");
@@ -63,7 +62,8 @@ public:
         if (child_.state() == QProcess::NotRunning)
             return child_.exitCode();
         child_.closeWriteChannel();
-        waitFor([this] { return child_.state() == QProcess::NotRunning; }, 30000);
+        if (!waitFor([this] { return child_.state() == QProcess::NotRunning; }, 30000))
+            return -1; // still running: no exit code yet
         pollOutput();
         return child_.exitCode();
     }
@@ -81,7 +81,7 @@ private:
 };
 
 // Runs only as the child of the cross-process test.
-TEST(InstanceLockChild, DISABLED_holdTheLockUntilStdinCloses)
+TEST(InstanceLockChild, holdTheLockUntilStdinCloses)
 {
     const QString folder = qEnvironmentVariable(ChildFolderVariable);
     if (folder.isEmpty())

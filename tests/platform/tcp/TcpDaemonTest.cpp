@@ -67,7 +67,7 @@ protected:
                                               [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
     }
     bool has(const std::string& event) const { return count(event) > 0; }
-    bool waitForEvent(const std::string& event)
+    [[nodiscard]] bool waitForEvent(const std::string& event)
     {
         return waitFor([&] { return has(event); });
     }

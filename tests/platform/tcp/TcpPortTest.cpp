@@ -56,7 +56,7 @@ protected:
         return static_cast<int>(std::count_if(events.begin(), events.end(),
                                               [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
     }
-    bool waitForEvent(const std::string& event, int times = 1)
+    [[nodiscard]] bool waitForEvent(const std::string& event, int times = 1)
     {
         return waitFor([&] { return count(event) >= times; });
     }
