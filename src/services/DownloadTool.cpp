@@ -170,6 +170,14 @@ void DownloadTool::atRest()
         Prg.setRange(0, 100);
 }
 
+void DownloadTool::Unload_Download()
+{
+    FTP_Busy = false;
+    // Aborts a running transfer (its temporary file removed) and ends the session.
+    FTP.setWinsockLoaded(false);
+    atRest();
+}
+
 void DownloadTool::Verify_Dir(const QString& aPathName)
 {
     if (QFileInfo::exists(aPathName))

@@ -62,6 +62,10 @@ public:
     void FTP_Error(int errorCode, const QString& description);
     // Creates the folder (one level) unless a folder or file of that name exists.
     static void Verify_Dir(const QString& aPathName);
+    // The unload step: a running download ends at once, its temporary file removed,
+    // and the session is closed. May run nested inside FTP_Bn_Click, whose wait then
+    // ends without a line.
+    void Unload_Download();
 
 private:
     bool download(int index);
