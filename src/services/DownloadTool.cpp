@@ -93,6 +93,8 @@ bool DownloadTool::download(int index)
         FTP.setRemoteFile(QLatin1String(row.file));
         FTP_Busy = true;
         transferred_ = false;
+        sizeAnswer_ = 0;
+        sizeAsked_ = false;
         if (!FTP.setAction(FtpClient::Download)) {
             FTP_Busy = false;
             return false;
@@ -108,15 +110,33 @@ bool DownloadTool::download(int index)
     return FTP.setAction(FtpClient::Logoff);
 }
 
-void DownloadTool::FTP_PITrail(int, const QString& message)
+void DownloadTool::FTP_PITrail(int direction, const QString& message)
 {
-    if (!message.startsWith(QLatin1String("150")))
+    if (direction == FtpClient::Client) {
+        sizeAsked_ = message.startsWith(QLatin1String("SIZE "), Qt::CaseInsensitive);
+        if (sizeAsked_)
+            sizeAnswer_ = 0;
+        return;
+    }
+    // The answer to SIZE: "213 <bytes>".
+    if (sizeAsked_) {
+        sizeAsked_ = false;
+        if (message.startsWith(QLatin1String("213 "))) {
+            const double size = leadingNumber(message.mid(4));
+            sizeAnswer_ = size > 0 && size < 9e18 ? roundHalfEven(size) : 0;
+        }
+        return;
+    }
+    if (!message.startsWith(QLatin1String("150")) && !message.startsWith(QLatin1String("125")))
         return;
     const qsizetype open = message.indexOf(QLatin1Char('('));
     const QString after = open < 0 ? QString() : message.mid(open + 1).trimmed();
     const QString word = after.section(QLatin1Char(' '), 0, 0).trimmed();
     const double size = leadingNumber(word);
     FTP_File_Size = std::fabs(size) < 9e18 ? roundHalfEven(size) : 0;
+    if (FTP_File_Size == 0)
+        FTP_File_Size = sizeAnswer_;
+    sizeAnswer_ = 0; // each answer serves the one transfer it came before
     const qint64 units = roundHalfEven(double(FTP_File_Size) / 100.0);
     FTP_Progress_Max = int(std::clamp<qint64>(units, 0, INT_MAX));
     Prg.setRange(0, FTP_Progress_Max);
@@ -133,12 +153,29 @@ void DownloadTool::FTP_EndTransfer()
 {
     FTP_Busy = false;
     transferred_ = true;
-    Prg.setValue(0);
+    atRest();
 }
 
 void DownloadTool::FTP_Error(int, const QString&)
 {
     FTP_Busy = false;
+    atRest();
+}
+
+void DownloadTool::atRest()
+{
+    Prg.setValue(0);
+    // A bar without a known end would go on moving.
+    if (Prg.max() <= Prg.min())
+        Prg.setRange(0, 100);
+}
+
+void DownloadTool::Unload_Download()
+{
+    FTP_Busy = false;
+    // Aborts a running transfer (its temporary file removed) and ends the session.
+    FTP.setWinsockLoaded(false);
+    atRest();
 }
 
 void DownloadTool::Verify_Dir(const QString& aPathName)

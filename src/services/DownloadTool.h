@@ -24,9 +24,13 @@ class Settings;
 // in units of 100 bytes.
 // - A click disables the frame until that download has ended; the download waits by
 //   event passes, so handlers run nested in FTP_Bn_Click.
-// - The bar's maximum is the size of the "150" reply in units of 100 bytes (a 32-bit
-//   number, so sizes past the 16-bit range keep a working bar); a reply without a
-//   size gives the maximum 0, which the window shows as a bar without a known end.
+// - The bar's maximum is the size of the reply that opens the transfer ("150", or
+//   "125" on a data connection already open) in units of 100 bytes (a 32-bit number,
+//   so sizes past the 16-bit range keep a working bar). A reply that names no size
+//   takes the server's answer to the SIZE command that came before it; with neither
+//   the maximum is 0, which the window shows as a bar without a known end. At the end
+//   of every transfer, completed or failed, the bar is back at rest: value 0, and a
+//   maximum of 0 becomes the resting range 0 to 100 again.
 // - A transfer that ends with an error shows nothing and imports nothing; the file
 //   then is not in place (the FTP component writes through a temporary file).
 // - The account comes from UpdateAccount each click; its password is never shown,
@@ -58,13 +62,21 @@ public:
     void FTP_Error(int errorCode, const QString& description);
     // Creates the folder (one level) unless a folder or file of that name exists.
     static void Verify_Dir(const QString& aPathName);
+    // The unload step: a running download ends at once, its temporary file removed,
+    // and the session is closed. May run nested inside FTP_Bn_Click, whose wait then
+    // ends without a line.
+    void Unload_Download();
 
 private:
     bool download(int index);
+    void atRest();
 
     Settings& settings_;
     ReceiveList& receive_;
     EventPass& events_;
     AccountSource account_;
     bool transferred_ = false;
+    // The size the server gave for SIZE (0: none), and whether its answer is awaited.
+    qint64 sizeAnswer_ = 0;
+    bool sizeAsked_ = false;
 };

@@ -113,6 +113,7 @@ void Lookups::SrchCan_Click()
 {
     Search_Found = false;
     searchWeb_.Busy = false;
+    searchUalr_.cancel();
 }
 
 void Lookups::Unload_Lookups()

@@ -67,18 +67,21 @@ public:
     // text in upper case without blanks at either end.
     void SrchCall_Enter();
     void Search_Callsign(const QString& call_sign);
-    // "Cancel": ends a waiting web search (not found).
+    // "Cancel": ends a waiting search of either service (not found).
     void SrchCan_Click();
 
     // The unload step: every waiting look-up ends at once, not found, and the clients
     // are stopped.
     void Unload_Lookups();
 
-    // How long a web look-up waits for a server's whole reply (both sides).
+    // How long a look-up waits for a server's whole reply (web) or its record-count
+    // marker (university server), both sides.
     void setReplyLimit(int ms)
     {
         validateWeb_.ReplyLimitMs = ms;
         searchWeb_.ReplyLimitMs = ms;
+        validateUalr_.ReplyLimitMs = ms;
+        searchUalr_.ReplyLimitMs = ms;
     }
     bool Validate_Busy() const { return validateWeb_.Busy; }
     bool Search_Busy() const { return searchWeb_.Busy; }

@@ -73,3 +73,8 @@ void Mailer::MailBn_Click()
         receive_.Show_Receive(QStringLiteral("SYS:EMail Error - ") + EMAIL.error());
     EMAIL.setWinsockLoaded(false);
 }
+
+void Mailer::Unload_Mailer()
+{
+    EMAIL.setWinsockLoaded(false);
+}

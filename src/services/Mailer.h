@@ -33,6 +33,9 @@ public:
     void Load_EMail_Fields();
     void EM_Change(int index);
     void MailBn_Click();
+    // The unload step: a send still talking to the server ends at once and its
+    // session is closed. May run nested inside MailBn_Click.
+    void Unload_Mailer();
 
 private:
     Settings& settings_;

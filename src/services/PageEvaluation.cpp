@@ -109,11 +109,12 @@ void PageEvaluation::hamCall(QString& buffer, bool& found, ListBox& list) const
     // Failures ignored: a folder that cannot take the file leaves it unwritten.
     AtomicReplace::write(locationPath(), buffer.toLatin1() + QByteArrayLiteral("\r\n"));
 
-    // Tags dropped; each tag's start becomes a line break.
+    // Tags dropped from the buffer raised to upper case (the link prefix is lower case
+    // in it); each tag's start becomes a line break.
     QString text;
     text.reserve(buffer.size());
     bool inside = false;
-    for (const QChar c : buffer) {
+    for (const QChar c : Latin1_Upper(buffer)) {
         if (c == QLatin1Char('<')) {
             inside = true;
             text.append(QLatin1Char('\n'));

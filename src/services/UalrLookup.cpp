@@ -8,6 +8,9 @@
 #include "shell/Latin1Upper.h"
 #include "services/LineWalk.h"
 
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+
 namespace {
 // The line end of the station link ends the query line too: LF then CR.
 const QString QueryEnd = QStringLiteral("\n\r");
@@ -26,6 +29,8 @@ bool UalrLookup::Query(const QString& call_sign)
     if (searchBox_)
         found_ = false;
     abandoned_ = false;
+    waiting_ = true;
+    const auto done = qScopeGuard([this] { waiting_ = false; });
     // The first failing step ends the query: not found, cleaned up, no line shown.
     if (!telnet_.setWinsockLoaded(false) || !telnet_.setWinsockLoaded(true) || !telnet_.setRemoteHost(host_) ||
         !telnet_.setRemotePort(Port) || !telnet_.setConnected(true)) {
@@ -41,9 +46,20 @@ bool UalrLookup::Query(const QString& call_sign)
             cleanUp();
             return false;
         }
-        // No count: the data handler or the server closes the connection.
-        while (telnet_.connected() && !abandoned_)
+        // The data handler or the server closes the connection; a server that holds
+        // the line without a marker is given up after the limit, as not found.
+        const QDeadlineTimer deadline(ReplyLimitMs);
+        while (telnet_.connected() && !abandoned_) {
+            if (deadline.hasExpired()) {
+                found_ = false;
+                if (Show_Receive)
+                    Show_Receive(
+                        QStringLiteral("SYS:Look-up server did not answer within %1 s: look-up ended.")
+                            .arg(ReplyLimitMs / 1000));
+                break;
+            }
             events_.pass();
+        }
     } else if (!abandoned_ && Show_Receive) {
         Show_Receive(QStringLiteral("SYS:Could not connect to UALR."));
     }
@@ -55,6 +71,14 @@ void UalrLookup::abandon()
 {
     abandoned_ = true;
     telnet_.setConnected(false);
+}
+
+void UalrLookup::cancel()
+{
+    if (!waiting_)
+        return;
+    found_ = false;
+    abandon();
 }
 
 void UalrLookup::cleanUp()

@@ -14,6 +14,8 @@ class TextBox;
 // Telnet client, list and the side's found flag. Query connects (at most ConnectPasses
 // event passes), sends the call sign and waits while the connection is up; the data
 // handler judges each received piece by itself and closes the connection on a marker.
+// A server that keeps the line open without a marker is given up after ReplyLimitMs,
+// as not found.
 class UalrLookup : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,13 @@ public:
     bool Query(const QString& call_sign);
     // Ends a waiting query at once (the program is ending).
     void abandon();
+    // Ends a waiting query at once, not found ("Cancel" on the Search tab); does
+    // nothing while no query waits.
+    void cancel();
+
+    // How long a query waits for a marker once the call sign is sent.
+    static constexpr int DefaultReplyLimitMs = 30000;
+    int ReplyLimitMs = DefaultReplyLimitMs;
 
     std::function<void(const QString&)> Show_Receive;
 
@@ -45,4 +54,5 @@ private:
     const QString& host_;
     EventPass& events_;
     bool abandoned_ = false;
+    bool waiting_ = false;
 };

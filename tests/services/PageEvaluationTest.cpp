@@ -129,6 +129,15 @@ TEST_F(PageEvaluationTest, hamCallLinksBecomeAbsoluteInTheLocationPage)
     EXPECT_EQ(folder.read(QStringLiteral("CALLSIGN.HTM")), expected.toLatin1() + "\r\n");
 }
 
+TEST_F(PageEvaluationTest, hamCallLinkOutsideATagIsListedInUpperCase)
+{
+    // The location page keeps the prefix as inserted; the list is all upper case.
+    EXPECT_EQ(validate(QStringLiteral("Text a=/b outside"), LookupMethod::BuckMaster),
+              QStringList{"TEXT A=\"HTTP://CALLS.EXAMPLE/B OUTSIDE"} + location());
+    EXPECT_EQ(folder.read(QStringLiteral("CALLSIGN.HTM")),
+              QByteArray("TEXT A=\"http://calls.example/B OUTSIDE\r\n"));
+}
+
 TEST_F(PageEvaluationTest, hamCallPageIsListedWhenTheFileCannotBeWritten)
 {
     PageEvaluation nowhere(method, folder.file(QStringLiteral("missing/folder")), host);

@@ -97,6 +97,45 @@ TEST_F(UalrLookupTest, serverClosingWithoutMarkerIsNotFound)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+TEST_F(UalrLookupTest, serverHoldingTheLineWithoutMarkerIsGivenUpAfterTheLimit)
+{
+    ualr.pieces = {QByteArray("Welcome\r\n")};
+    lookups->setReplyLimit(1000);
+    lookups->Validate_Found = false;
+    EXPECT_FALSE(lookups->Validate_UALR(QStringLiteral("W1AW")));
+    EXPECT_EQ(shown(), QStringList{"SYS:Look-up server did not answer within 1 s: look-up ended."});
+    EXPECT_TRUE(lookups->ValLst.items().isEmpty());
+    EXPECT_FALSE(lookups->ualr.winsockLoaded());
+    EXPECT_TRUE(waitFor([&] { return !ualr.clientOpen(); }));
+
+    // The side is free again: the next query is asked, not refused at once.
+    ualr.pieces = {QByteArray("1 RECORDS\nW1AW")};
+    EXPECT_TRUE(lookups->Validate_UALR(QStringLiteral("W1AW")));
+    EXPECT_EQ(ualr.connections(), 2);
+}
+
+TEST_F(UalrLookupTest, cancelEndsAWaitingSearchAtOnce)
+{
+    // The default limit stays: only "Cancel" can end this wait early.
+    ualr.pieces = {QByteArray("Welcome\r\n")};
+    events.onPass([&](long) {
+        if (ualr.received().contains("W1AW\n\r"))
+            lookups->SrchCan.click();
+    });
+    lookups->SrchCall.setText(QStringLiteral("W1AW"));
+    lookups->Search_Callsign(QStringLiteral("W1AW"));
+    EXPECT_EQ(shown(), (QStringList{"SYS:Searching for Callsign in UALR", "SYS:Callsign NOT FOUND in UALR"}));
+    EXPECT_FALSE(lookups->Search_Found);
+    EXPECT_FALSE(lookups->UALRS.winsockLoaded());
+    EXPECT_TRUE(waitFor([&] { return !ualr.clientOpen(); }));
+
+    // A "Cancel" while nothing waits leaves the next search untouched.
+    events.onPass({});
+    lookups->SrchCan.click();
+    ualr.pieces = {QByteArray("1 RECORDS\nW1AW")};
+    EXPECT_TRUE(lookups->Search_UALR(QStringLiteral("W1AW")));
+}
+
 using UalrConnectTest = LookupsFixture;
 
 TEST_F(UalrConnectTest, noServerGivesUpAfterTheConnectPasses)

@@ -178,6 +178,8 @@ void Station::Unload()
     tones.MidiOut_Close();
     ports.Close_Ports();
     lookups.Unload_Lookups();
+    mailer.Unload_Mailer();
+    download.Unload_Download();
     settings.Log_Action(QStringLiteral("System Shutdown"), QString());
     tray.Remove_Tray_Icon();
 }

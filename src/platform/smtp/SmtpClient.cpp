@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSysInfo>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -106,6 +107,9 @@ bool SmtpClient::connectSession()
     CURL* easy = session_.get();
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail_);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &SmtpClient::onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs_));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs_));
     const QByteArray address = url();
@@ -163,13 +167,70 @@ void SmtpClient::closeSession()
 bool SmtpClient::run(CURL* easy)
 {
     detail_[0] = '\0';
+    replyPending_.clear();
+    replyText_.clear();
+    lastReply_.clear();
+    quitting_ = false;
     // A handler nested in the wait may close the session (WinsockLoaded false).
     const std::optional<CURLcode> result = multi_->perform(easy, events_);
     if (!result)
         return fail(QStringLiteral("The session was closed"));
     if (*result != CURLE_OK)
-        return fail(CurlMulti::describe(*result, detail_));
+        return fail(withReply(CurlMulti::describe(*result, detail_)));
     return true;
+}
+
+int SmtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self)
+{
+    auto* smtp = static_cast<SmtpClient*>(self);
+    // The goodbye that follows a failure must not hide the reply that caused it.
+    if (type == CURLINFO_HEADER_OUT && size >= 4 && std::strncmp(data, "QUIT", 4) == 0)
+        smtp->quitting_ = true;
+    if (type != CURLINFO_HEADER_IN || smtp->quitting_)
+        return 0;
+    smtp->replyPending_.append(data, qsizetype(size));
+    qsizetype lf;
+    while ((lf = smtp->replyPending_.indexOf('\n')) >= 0) {
+        smtp->replyLine(smtp->replyPending_.left(lf));
+        smtp->replyPending_.remove(0, lf + 1);
+    }
+    // A line without an end is kept only up to the cap.
+    if (smtp->replyPending_.size() > MaxReplyText)
+        smtp->replyPending_.truncate(MaxReplyText);
+    return 0;
+}
+
+void SmtpClient::replyLine(const QByteArray& line)
+{
+    // "ddd-text" continues a reply, "ddd text" (or "ddd") ends it.
+    if (line.size() < 3 || !std::isdigit(uchar(line[0])) || !std::isdigit(uchar(line[1])) ||
+        !std::isdigit(uchar(line[2])))
+        return;
+    QString text = QString::fromUtf8(line.mid(4)).trimmed();
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    if (!text.isEmpty() && replyText_.size() < MaxReplyText)
+        replyText_ += (replyText_.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+    if (line.size() > 3 && line[3] == '-')
+        return;
+    lastReply_ =
+        (QString::fromLatin1(line.left(3)) + QLatin1Char(' ') + replyText_.left(MaxReplyText)).trimmed();
+    replyText_.clear();
+}
+
+QString SmtpClient::withReply(const QString& failure) const
+{
+    // Only a refusal (4xx, 5xx) says why; curl's text names the code, the server's
+    // reply the reason.
+    if (lastReply_.size() < 3 || (lastReply_[0] != QLatin1Char('4') && lastReply_[0] != QLatin1Char('5')))
+        return failure;
+    if (failure.contains(lastReply_))
+        return failure;
+    const QString code = lastReply_.left(3);
+    if (failure.endsWith(code))
+        return failure + lastReply_.mid(3);
+    return failure + QStringLiteral(" (") + lastReply_ + QLatin1Char(')');
 }
 
 size_t SmtpClient::readBody(char* buffer, size_t size, size_t count, void* self)

@@ -15,7 +15,8 @@ class EventPass;
 //   passes (EventPass) until the step is done, so the window keeps running while the
 //   server answers, and handlers of other events may run nested inside it.
 // - A failure makes the assignment return false; error() then describes it in one
-//   line. Nothing is retried.
+//   line, with the server's refusing reply (code and text) when it sent one. Nothing
+//   is retried.
 // - Actions: Connect (4) opens the session: the server is reached and greets, and
 //   answers EHLO; Send (3) delivers the message (MAIL FROM, RCPT TO, DATA); Disconnect
 //   (2) says QUIT and closes. Send and Disconnect need a connected session.
@@ -29,6 +30,8 @@ class EventPass;
 class SmtpClient {
 public:
     enum Action : int { Disconnect = 2, Send = 3, Connect = 4 };
+    // The longest server reply kept for an error text; the rest is dropped.
+    static constexpr qsizetype MaxReplyText = 512;
 
     // timeoutMs bounds each action (connecting, and a server that stops answering).
     explicit SmtpClient(EventPass& events, int timeoutMs = 60000);
@@ -60,6 +63,9 @@ private:
     bool run(CURL* easy);
     QByteArray url() const;
     static size_t readBody(char* buffer, size_t size, size_t count, void* self);
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
+    void replyLine(const QByteArray& line);
+    QString withReply(const QString& failure) const;
 
     EventPass& events_;
     int timeoutMs_;
@@ -71,4 +77,11 @@ private:
     char detail_[CURL_ERROR_SIZE] = {};
     QByteArray body_;
     qsizetype bodySent_ = 0;
+    // The server's replies as they come: the unfinished line, the lines of an
+    // unfinished multi-line reply, and the last whole reply ("550 text") before the
+    // client said QUIT.
+    QByteArray replyPending_;
+    QString replyText_;
+    QString lastReply_;
+    bool quitting_ = false;
 };

@@ -66,7 +66,7 @@ TEST_F(SmtpClientTest, failures_endTheirActionWithADescribingText)
     } cases[] = {
         {QStringLiteral("0.0.0.0"), QStringLiteral("not the address of a mail server")},
         {QStringLiteral("127.0.0.1:1"), QStringLiteral("onnect")},
-        {QStringLiteral("127.0.0.1:%1").arg(refusing.port()), QStringLiteral("550")},
+        {QStringLiteral("127.0.0.1:%1").arg(refusing.port()), QStringLiteral("550 no such user here")},
         {QStringLiteral("host/../x"), QStringLiteral("not a server name")},
         {QString(), QStringLiteral("No mail server")},
     };

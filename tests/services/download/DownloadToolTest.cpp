@@ -21,9 +21,10 @@ struct DownloadToolTest : ImportFixture {
     {
         QObject::connect(&tool.Prg, &Slider::rangeChanged, [this] { maxima << tool.Prg.max(); });
     }
-    void serve()
+    void serve(const QStringList& options = {})
     {
-        server = std::make_unique<PythonServer>(QStringLiteral("ftp_server.py"), QStringList{remote.path(), User, Password});
+        server = std::make_unique<PythonServer>(QStringLiteral("ftp_server.py"),
+                                                QStringList{remote.path(), User, Password} + options);
         ASSERT_NE(server->port(), 0);
         account.host = QStringLiteral("127.0.0.1:%1").arg(server->port());
         account.user = User;
@@ -69,8 +70,9 @@ TEST_F(DownloadToolTest, threeButtons_fetchTheirFilesByteForByte_andTheListIsOff
     tool.FTP_Bn[2].click();
     EXPECT_EQ(folder.read(QStringLiteral("Download/quorvn32.exe")), exe);
     EXPECT_EQ(rcv().last(), QStringLiteral("SYS:Download Complete - ") + folder.file(QStringLiteral("Download/quorvn32.exe")));
-    // The bar's maximum followed each "150" reply: 35 bytes, 950 and 850.
-    EXPECT_EQ(maxima, (QList<int>{0, 10, 8}));
+    // The bar's maximum followed each "150" reply: 35 bytes, 950 and 850; the bar
+    // without a known end went back to its resting range after the first transfer.
+    EXPECT_EQ(maxima, (QList<int>{0, 100, 10, 8}));
     EXPECT_EQ(tool.Prg.value(), 0);
     EXPECT_FALSE(tool.FTP.WinsockLoaded());
     EXPECT_FALSE(everythingWritten().contains(Password));
@@ -121,6 +123,67 @@ TEST_F(DownloadToolTest, sizeOfThe150Reply_setsTheBarInUnitsOf100Bytes)
     tool.FTP_Transfer(5000, QString());
     EXPECT_EQ(tool.Prg.value(), 6) << "above the maximum: ignored";
     tool.FTP_EndTransfer();
+    EXPECT_EQ(tool.Prg.value(), 0);
+}
+
+TEST_F(DownloadToolTest, replyWithoutSize_takesTheSizeAnswer_andEveryEndLeavesTheBarAtRest)
+{
+    const struct {
+        QString sizeAnswer; // the server's answer to SIZE, "" when SIZE was not asked
+        QString opening;
+        qint64 size;
+        int max;
+    } cases[] = {
+        {QStringLiteral("213 4321"), QStringLiteral("125 Data connection already open. Transfer starting."),
+         4321, 43},
+        {QStringLiteral("213 4321"), QStringLiteral("150 File status okay."), 4321, 43},
+        {QStringLiteral("213 4321"), QStringLiteral("150 Opening (850 bytes)"), 850, 8},
+        {QStringLiteral("550 No such file"), QStringLiteral("150 File status okay."), 0, 0},
+        {QString(), QStringLiteral("125 Transfer starting."), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeAnswer.toStdString() + " / " + c.opening.toStdString());
+        if (!c.sizeAnswer.isEmpty()) {
+            tool.FTP_PITrail(FtpClient::Client, QStringLiteral("SIZE quorvane.lst"));
+            tool.FTP_PITrail(FtpClient::Server, c.sizeAnswer);
+        } else {
+            // A "213" that answers another command gives no size.
+            tool.FTP_PITrail(FtpClient::Client, QStringLiteral("MDTM quorvane.lst"));
+            tool.FTP_PITrail(FtpClient::Server, QStringLiteral("213 20250101120000"));
+        }
+        tool.FTP_PITrail(FtpClient::Client, QStringLiteral("RETR quorvane.lst"));
+        tool.FTP_PITrail(FtpClient::Server, c.opening);
+        EXPECT_EQ(tool.FTP_File_Size, c.size);
+        EXPECT_EQ(tool.Prg.max(), c.max);
+        // Completed or failed, the bar ends at rest.
+        if (c.max)
+            tool.FTP_Error(1, QStringLiteral("cut"));
+        else
+            tool.FTP_EndTransfer();
+        EXPECT_EQ(tool.Prg.value(), 0);
+        EXPECT_GT(tool.Prg.max(), tool.Prg.min());
+    }
+}
+
+TEST_F(DownloadToolTest, serverThatNamesNoSize_stillMovesTheBar)
+{
+    QByteArray zip(5000, 'z');
+    ASSERT_TRUE(remote.write(QStringLiteral("quorvn32.zip"), zip));
+    serve({QStringLiteral("--plain-replies")});
+    QList<int> values;
+    QObject::connect(&tool.Prg, &Slider::changed, [&] { values << tool.Prg.value(); });
+    QStringList openings;
+    QObject::connect(&tool.FTP, &FtpClient::PITrail, [&](int direction, const QString& line) {
+        if (direction == FtpClient::Server &&
+            (line.startsWith(QLatin1String("125")) || line.startsWith(QLatin1String("150"))))
+            openings << line;
+    });
+    tool.FTP_Bn[1].click();
+    EXPECT_EQ(folder.read(QStringLiteral("Download/quorvn32.zip")), zip);
+    ASSERT_EQ(openings.size(), 1);
+    EXPECT_FALSE(openings[0].contains(QLatin1Char('('))) << openings[0].toStdString();
+    EXPECT_EQ(maxima, QList<int>{50});
+    EXPECT_TRUE(values.contains(50)) << "the bar reached its end";
     EXPECT_EQ(tool.Prg.value(), 0);
 }
 

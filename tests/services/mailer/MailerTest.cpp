@@ -99,6 +99,18 @@ TEST_F(MailerTest, sendToTheDefaultServer_showsOneErrorLine)
     EXPECT_FALSE(mailer->EMAIL.WinsockLoaded());
 }
 
+TEST_F(MailerTest, refusedAddressee_showsTheServersReasonOnTheErrorLine)
+{
+    PythonServer server(QStringLiteral("smtp_server.py"), {QStringLiteral("--reject-rcpt")});
+    ASSERT_NE(server.port(), 0);
+    mailer->Load_EMail_Fields();
+    mailer->EM[4].setText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    mailer->MailBn.click();
+    EXPECT_EQ(receive.Rcv.items(),
+              QStringList{QStringLiteral("SYS:EMail Error - RCPT failed: 550 no such user here")});
+    EXPECT_FALSE(mailer->EMAIL.WinsockLoaded());
+}
+
 TEST_F(MailerTest, send_reachesARealServer_andSaysToWhom)
 {
     PythonServer server(QStringLiteral("smtp_server.py"));

@@ -1,7 +1,8 @@
 # An FTP server for the tests, on loopback: prints "PORT <n>" once it listens.
-#   ftp_server.py HOME USER PASSWORD [--throttle BYTES_PER_SECOND]
+#   ftp_server.py HOME USER PASSWORD [--throttle BYTES_PER_SECOND] [--plain-replies]
 # The reply that opens a download is "150" and names the file's size, "(<n> bytes)",
-# as many servers do.
+# as many servers do; with --plain-replies it is pyftpdlib's own, which names no size
+# ("125" on a passive data connection already open).
 import logging
 import os
 import sys
@@ -20,8 +21,10 @@ class SizedHandler(FTPHandler):
             self._retr_size = None
         return super().ftp_RETR(file)
 
+    plain_replies = False
+
     def respond(self, resp, logfun=logging.debug):
-        if resp[:4] in ("150 ", "125 ") and getattr(self, "_retr_size", None) is not None:
+        if not self.plain_replies and resp[:4] in ("150 ", "125 ") and getattr(self, "_retr_size", None) is not None:
             resp = "150 Opening BINARY mode data connection (%d bytes)." % self._retr_size
             self._retr_size = None
         return super().respond(resp, logfun)
@@ -35,6 +38,7 @@ def main():
     handler = SizedHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.05
+    handler.plain_replies = "--plain-replies" in sys.argv
     if "--throttle" in sys.argv:
         dtp = ThrottledDTPHandler
         dtp.read_limit = dtp.write_limit = int(sys.argv[sys.argv.index("--throttle") + 1])
