@@ -134,4 +134,28 @@ TEST_F(PeerFaults, answersRefusedWhileThePeerReadsNothingAreLoggedInOneEntry)
     EXPECT_EQ(got.count("\n\r") + refused, 2 * count + 1);
 }
 
+// Tone requests of one write, from an admitted peer: the first sounds, the rest reach
+// the station while it sounds and are dropped, as those of a later read are.
+TEST_F(PeerFaults, toneRequestsThatArriveTogetherSoundOnceAndTheLinesAfterThemAreNotHeldBack)
+{
+    station->tones.DTMF_Avail.setValue(CheckBox::Checked);
+    ASSERT_EQ(station->tones.DTMF_Avail.value(), CheckBox::Checked);
+    station->tones.dtmf.DTMF_Tone_Len = 100;
+    QTcpSocket* peer = connectPeer();
+    ASSERT_TRUE(peer);
+    QByteArray got;
+    ASSERT_TRUE(receives(*peer, got, "CALLSIGN:W1AW"));
+    station->state.Caller_Admitted = true;
+    events.reset();
+    bool chatShownDuringTheTone = false;
+    events.onPass([&](long) { chatShownDuringTheTone = chatShownDuringTheTone || shown(QStringLiteral("RCV:CHAT:END")); });
+    peer->write("RAD:0\n\rRAD:1\n\rRAD:2\n\rRAD:3\n\rRAD:4\n\rRAD:5\n\rRAD:6\n\rRAD:7\n\rRAD:8\n\rRAD:9\n\r"
+                "CHAT:end\n\r");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("RCV:CHAT:END")) && !station->tones.dtmf.Tone_Busy; }));
+    EXPECT_EQ(events.count(), 100) << "one tone's passes";
+    EXPECT_TRUE(chatShownDuringTheTone);
+    for (int key = 0; key <= 9; ++key)
+        EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:%1").arg(key))) << key;
+}
+
 }  // namespace
