@@ -27,7 +27,8 @@ LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveL
     connect(&IPP, &TcpPort::Connected, this, [this](int statusCode, const QString&) { IPP_Connected(statusCode); });
     connect(&IPP, &TcpPort::Disconnected, this, [this](int, const QString&) { Reset_Link(); });
     connect(&IPP, &TcpPort::ReadyToSend, this, [this] { IPP_ReadyToSend(); });
-    connect(&IPP, &TcpPort::DataIn, this, [this](const QString& text, bool) { Receive_Line(text, ippLink_); });
+    connect(&IPP, &TcpPort::DataIn, this,
+            [this](const QString& text, bool) { Receive_Line(text, ippLink_); });
     // Errors reported by event are ignored; a failed connect shows as IPP's Connected status.
 
     // Every change of the remote call sign ends the admission of the peer before any

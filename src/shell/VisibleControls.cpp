@@ -8,7 +8,7 @@ bool isControl(QChar c)
     const char16_t u = c.unicode();
     return u < 0x20 || (u >= 0x7F && u < 0xA0);
 }
-}  // namespace
+} // namespace
 
 QString visibleControls(const QString& text)
 {

@@ -119,11 +119,13 @@ TEST_F(PeerFaults, answersRefusedWhileThePeerReadsNothingAreLoggedInOneEntry)
     // Reading again drains the queue; the last line pending goes out once more.
     peer->setReadBufferSize(0);
     const QByteArray last = "INFO:Work In Progress for this function.";
-    ASSERT_TRUE(waitFor([&] {
-        got += peer->readAll();
-        return shown(QStringLiteral("SYS:[IPD-Resending]") + QString::fromLatin1(last)) &&
-               got.endsWith(last + "\n\r" + last + "\n\r");
-    }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            got += peer->readAll();
+            return shown(QStringLiteral("SYS:[IPD-Resending]") + QString::fromLatin1(last)) &&
+                   got.endsWith(last + "\n\r" + last + "\n\r");
+        },
+        60000));
     const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
     ASSERT_EQ(errors.count("Send queue full"), 1) << errors.toStdString();
     const qsizetype at = errors.indexOf("lines not sent: ") + 16;
@@ -148,10 +150,13 @@ TEST_F(PeerFaults, toneRequestsThatArriveTogetherSoundOnceAndTheLinesAfterThemAr
     station->state.Caller_Admitted = true;
     events.reset();
     bool chatShownDuringTheTone = false;
-    events.onPass([&](long) { chatShownDuringTheTone = chatShownDuringTheTone || shown(QStringLiteral("RCV:CHAT:END")); });
+    events.onPass([&](long) {
+        chatShownDuringTheTone = chatShownDuringTheTone || shown(QStringLiteral("RCV:CHAT:END"));
+    });
     peer->write("RAD:0\n\rRAD:1\n\rRAD:2\n\rRAD:3\n\rRAD:4\n\rRAD:5\n\rRAD:6\n\rRAD:7\n\rRAD:8\n\rRAD:9\n\r"
                 "CHAT:end\n\r");
-    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("RCV:CHAT:END")) && !station->tones.dtmf.Tone_Busy; }));
+    ASSERT_TRUE(
+        waitFor([&] { return shown(QStringLiteral("RCV:CHAT:END")) && !station->tones.dtmf.Tone_Busy; }));
     EXPECT_EQ(events.count(), 100) << "one tone's passes";
     EXPECT_TRUE(chatShownDuringTheTone);
     for (int key = 0; key <= 9; ++key)

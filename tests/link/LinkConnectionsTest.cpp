@@ -212,8 +212,8 @@ TEST_F(Link, aCallerPortThatCannotBeBoundIsSaidAtStartUp)
 TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
 {
     struct Case {
-        QString served;  // the caller's address, empty: no caller
-        QString from;    // the listener peer's address
+        QString served; // the caller's address, empty: no caller
+        QString from;   // the listener peer's address
         bool heard;
     };
     for (const Case& c : {Case{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"), false},
@@ -271,7 +271,8 @@ TEST_F(Link, eachBurstOfSendsRefusedByTheFullQueueIsLoggedOnceWithItsCount)
         ASSERT_EQ(lines.takeLast(), last);
         const int refused = 1000 - int(lines.size());
         ASSERT_GT(refused, 0) << "the queue took every line";
-        EXPECT_EQ(errors.value(burst - 1), QStringLiteral("Link: Send queue full, lines not sent: %1").arg(refused));
+        EXPECT_EQ(errors.value(burst - 1),
+                  QStringLiteral("Link: Send queue full, lines not sent: %1").arg(refused));
     }
     settle();
     EXPECT_EQ(errors.size(), 2);

@@ -26,7 +26,7 @@ struct LinkFixture : ::testing::Test {
     StatusBar status;
     LinkBoxes boxes;
     QStringList dispatched;
-    QStringList errors;  // error-log entries, as "label: text"
+    QStringList errors; // error-log entries, as "label: text"
     std::unique_ptr<LinkConnections> link;
 
     void SetUp() override
@@ -46,7 +46,9 @@ struct LinkFixture : ::testing::Test {
     void hookUp()
     {
         link->Link_Receive = [this](const QString& line) { dispatched << line; };
-        link->Log_Error = [this](const QString& text, const QString& label) { errors << label + QStringLiteral(": ") + text; };
+        link->Log_Error = [this](const QString& text, const QString& label) {
+            errors << label + QStringLiteral(": ") + text;
+        };
     }
 
     static quint16 freePort()

@@ -212,7 +212,7 @@ TEST_F(Protocol, aRemoteBoxIsAnsweredOnlyToThePeerThatAsked)
         QByteArray request;
         QString answer;
         bool askerLeaves;
-        bool nextAdmitted;  // the peer that takes the link over is admitted too
+        bool nextAdmitted; // the peer that takes the link over is admitted too
     } cases[] = {
         {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), false, false},
         {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, false},
