@@ -102,19 +102,27 @@ void TcpChannel::pump()
 {
     if (closed_)
         return;
-    // One piece per event: the pieces that wait are handed over by a pending event of their
-    // own, in whichever event pass runs next (a handler's nested passes among them), just as
-    // pieces of a later read are. Each piece is taken out of the splitter before it is handed
-    // over, so the order of hand-over stays the order of arrival however the runs nest. A
-    // handler may drop the last reference (its layer closes the channel).
+    // The pieces that wait are handed over by a pending event of their own: while a handler
+    // of this channel runs nested event passes (a wait), each pass hands over one piece, just
+    // as a piece of a later read would arrive; outside a handler they follow one another at
+    // once. Each piece is taken out of the splitter before it is handed over, so the order of
+    // hand-over stays the order of arrival however the runs nest. A handler may drop the last
+    // reference (its layer closes the channel).
     const auto keep = shared_from_this();
-    if (auto piece = nextPiece()) {
+    do {
+        auto piece = nextPiece();
+        if (!piece) {
+            if (ended())
+                finish();
+            return;
+        }
         pumpLater();
+        ++handing_;
         handlers_.dataIn(QString::fromLatin1(piece->text), piece->eol);
-        return;
-    }
-    if (ended())
-        finish();
+        --handing_;
+        if (closed_)
+            return;
+    } while (handing_ == 0);
 }
 
 std::optional<LineSplitter::Piece> TcpChannel::nextPiece()

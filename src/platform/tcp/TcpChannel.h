@@ -19,8 +19,8 @@
 // Every socket notification reaches the channel queued, through the layer's event queue (the
 // context object), so a handler never runs inside a Qt socket call and may close the channel,
 // send on it, or run nested event passes. While a handler runs the channel keeps itself alive.
-// Each event hands over one received piece; the pieces that wait (a read brings many) follow
-// one per event, in order, so they reach a handler's nested passes as later reads would.
+// The pieces that wait (a read brings many) reach the nested passes of a handler one per
+// pass, in order, as pieces of later reads would.
 // After close(), or after the closed handler was called, no handler runs any more.
 class TcpChannel : public std::enable_shared_from_this<TcpChannel> {
 public:
@@ -100,4 +100,5 @@ private:
     bool closed_ = false;
     bool waitingToSend_ = false;
     bool pumpPosted_ = false;
+    int handing_ = 0; // dataIn handlers of this channel running, nested ones included
 };
