@@ -137,6 +137,7 @@ void LinkConnections::IPD_Connected(int id, int status)
     if (id != 1 || status != 0)
         return;
     ipdLink_ = ++connections_;
+    ipdHost_ = IPD.remoteHost(1);
     IPD.setEOL(1, Link_EOL);
     boxes_.IpAddr[0].setText(IPD.remoteHost(1));
     Send_Link_Message(QStringLiteral("CALLSIGN:") + boxes_.CallSign[1].text());
@@ -157,12 +158,14 @@ void LinkConnections::IPD_DataIn(int id, const QString& text)
 {
     if (id != 1)
         return;
-    // While a caller is served, connection 1 speaks for that caller only when it comes
-    // from the caller's address; another host's lines are dropped like connection 2's.
+    if (!notTheCaller(IPD.remoteHost(1)))
+        Receive_Line(text, ipdLink_);
+}
+
+bool LinkConnections::notTheCaller(const QString& host) const
+{
     const QString caller = Trim_Blanks(boxes_.CurrentIP.text());
-    if (!caller.isEmpty() && IPD.remoteHost(1) != caller)
-        return;
-    Receive_Line(text, ipdLink_);
+    return !caller.isEmpty() && host != caller;
 }
 
 void LinkConnections::Receive_Line(const QString& text, quint64 source)
@@ -189,7 +192,7 @@ bool LinkConnections::isLinked(quint64 source) const
 
 void LinkConnections::IPD_Disconnected(int id)
 {
-    if (id == 1)
+    if (id == 1 && !notTheCaller(ipdHost_))
         Reset_Link();
 }
 

@@ -85,6 +85,10 @@ private:
     void Receive_Line(const QString& text, quint64 source);
     void Say(const QString& text);
     void Report_Refused();
+    // While a caller is served, connection 1 speaks for that caller only when it comes
+    // from the caller's address: another host's lines are dropped and its close does
+    // nothing, as for connection 2.
+    bool notTheCaller(const QString& host) const;
 
     LinkBoxes& boxes_;
     StationState& state_;
@@ -98,6 +102,7 @@ private:
     quint64 ipdLink_ = 0;
     quint64 ippLink_ = 0;
     quint64 lineSource_ = 0;
+    QString ipdHost_;  // the address of listener connection 1
     // Sends refused since the send queue last drained.
     int refused_ = 0;
     // Received lines that hold it anywhere are dropped; set up once, looked for in

@@ -244,6 +244,12 @@ TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
             callerPeer->write("CHAT:from the caller\n\r");
             EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM THE CALLER")); }));
             EXPECT_FALSE(dispatched.contains(QStringLiteral("CALLSIGN:NOBODY")));
+            // Its close leaves the served call alone.
+            listenerPeer->disconnectFromHost();
+            EXPECT_TRUE(waitFor([&] { return !link->IPD.isConnected(1); }));
+            settle(100);
+            EXPECT_TRUE(link->IPP.isConnected());
+            EXPECT_EQ(boxes.CurrentIP.text(), c.served);
         }
     }
 }
