@@ -102,7 +102,7 @@ private:
     quint64 ipdLink_ = 0;
     quint64 ippLink_ = 0;
     quint64 lineSource_ = 0;
-    QString ipdHost_;  // the address of listener connection 1
+    QString ipdHost_; // the address of listener connection 1
     // Sends refused since the send queue last drained.
     int refused_ = 0;
     // Received lines that hold it anywhere are dropped; set up once, looked for in
