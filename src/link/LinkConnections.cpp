@@ -86,9 +86,8 @@ void LinkConnections::Send_Link_Message(const QString& text)
         Say(QStringLiteral("SND:") + text);
 
     // The caller side wins when both are up; no line goes out on both. A failed send
-    // leaves the line pending for the next ready report.
-    // A send refused while the connection is up found its send queue full; the refusals
-    // are counted until the queue has drained.
+    // leaves the line pending for the next ready report. A send refused while the
+    // connection is up found its send queue full: counted until the queue has drained.
     if (IPP.winsockLoaded() && IPP.isConnected()) {
         IPP.setEOL(Link_EOL);
         if (!IPP.setDataToSend(Resend_Message + Link_EOL))

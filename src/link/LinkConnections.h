@@ -48,7 +48,7 @@ public:
     // The dispatcher of received lines, and the banner that "&Clear" shows again.
     std::function<void(const QString&)> Link_Receive;
     std::function<void()> Startup_Banner;
-    // The error log (text, label): sends the full send queue refused.
+    // The error log (text, label), told of the sends a full send queue refused.
     std::function<void(const QString& text, const QString& label)> Log_Error;
 
     const Ports& ports() const { return ports_; }
