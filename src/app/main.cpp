@@ -17,6 +17,7 @@
 #include "platform/joystick/Joystick.h"
 #include "platform/wave/AlsaWaveSink.h"
 #include "platform/wave/WavePlayer.h"
+#include "shell/VisibleControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,10 +98,11 @@ int main(int argc, char** argv)
         std::fflush(nullptr);
         ::_exit(station.Exit_Status());
     };
-    // A station without a screen can follow its receive list on standard error.
+    // A station without a screen can follow its receive list on standard error; control
+    // characters of received lines are written visibly, so they cannot drive the terminal.
     if (qEnvironmentVariableIsSet("QUORVN32_ECHO_RECEIVE"))
         station.receive.echo = [](const QString& line) {
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fprintf(stderr, "%s\n", visibleControls(line).toLocal8Bit().constData());
             std::fflush(stderr);
         };
     // SIGTERM, SIGINT, SIGHUP end the program the same way, from the main loop, a box,

@@ -8,6 +8,8 @@
 #include "shell/Blanks.h"
 #include "shell/Latin1Upper.h"
 
+#include <utility>
+
 namespace {
 constexpr int TextTab = 0;
 constexpr int TncTab = 3;
@@ -25,7 +27,8 @@ LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveL
     connect(&IPP, &TcpPort::Connected, this, [this](int statusCode, const QString&) { IPP_Connected(statusCode); });
     connect(&IPP, &TcpPort::Disconnected, this, [this](int, const QString&) { Reset_Link(); });
     connect(&IPP, &TcpPort::ReadyToSend, this, [this] { IPP_ReadyToSend(); });
-    connect(&IPP, &TcpPort::DataIn, this, [this](const QString& text, bool) { Receive_Line(text); });
+    connect(&IPP, &TcpPort::DataIn, this,
+            [this](const QString& text, bool) { Receive_Line(text, ippLink_); });
     // Errors reported by event are ignored; a failed connect shows as IPP's Connected status.
 
     // Every change of the remote call sign ends the admission of the peer before any
@@ -83,19 +86,33 @@ void LinkConnections::Send_Link_Message(const QString& text)
         Say(QStringLiteral("SND:") + text);
 
     // The caller side wins when both are up; no line goes out on both. A failed send
-    // leaves the line pending for the next ready report.
+    // leaves the line pending for the next ready report. A send refused while the
+    // connection is up found its send queue full: counted until the queue has drained.
     if (IPP.winsockLoaded() && IPP.isConnected()) {
         IPP.setEOL(Link_EOL);
-        IPP.setDataToSend(Resend_Message + Link_EOL);
+        if (!IPP.setDataToSend(Resend_Message + Link_EOL))
+            ++refused_;
     } else if (IPD.winsockLoaded() && IPD.isConnected(1)) {
         IPD.setEOL(1, Link_EOL);
-        IPD.setDataToSend(1, Resend_Message + Link_EOL);
+        if (!IPD.setDataToSend(1, Resend_Message + Link_EOL))
+            ++refused_;
     }
+}
+
+void LinkConnections::Report_Refused()
+{
+    // One entry per burst: the queue has drained or the link has ended.
+    const int refused = std::exchange(refused_, 0);
+    if (refused > 0 && Log_Error)
+        Log_Error(QStringLiteral("Send queue full, lines not sent: %1").arg(refused), QStringLiteral("Link"));
 }
 
 void LinkConnections::IPD_ReadyToSend(int id)
 {
-    if (id != 1 || Resend_Message.isEmpty())
+    if (id != 1)
+        return;
+    Report_Refused();
+    if (Resend_Message.isEmpty())
         return;
     Say(QStringLiteral("SYS:[IPD-Resending]") + Resend_Message);
     const QString line = std::exchange(Resend_Message, QString());
@@ -104,7 +121,10 @@ void LinkConnections::IPD_ReadyToSend(int id)
 
 void LinkConnections::IPP_ReadyToSend()
 {
-    if (!IPP.isConnected() || Resend_Message.isEmpty())
+    if (!IPP.isConnected())
+        return;
+    Report_Refused();
+    if (Resend_Message.isEmpty())
         return;
     Say(QStringLiteral("SYS:[IPP-Resending]:") + Resend_Message);
     const QString line = std::exchange(Resend_Message, QString());
@@ -115,6 +135,8 @@ void LinkConnections::IPD_Connected(int id, int status)
 {
     if (id != 1 || status != 0)
         return;
+    ipdLink_ = ++connections_;
+    ipdHost_ = IPD.remoteHost(1);
     IPD.setEOL(1, Link_EOL);
     boxes_.IpAddr[0].setText(IPD.remoteHost(1));
     Send_Link_Message(QStringLiteral("CALLSIGN:") + boxes_.CallSign[1].text());
@@ -123,6 +145,7 @@ void LinkConnections::IPD_Connected(int id, int status)
 void LinkConnections::IPP_Connected(int status)
 {
     if (status == 0) {
+        ippLink_ = ++connections_;
         IPP.setEOL(Link_EOL);
         boxes_.IpAddr[0].setText(IPP.remoteHost());
         Send_Link_Message(QStringLiteral("CALLSIGN:") + boxes_.CallSign[1].text());
@@ -132,29 +155,49 @@ void LinkConnections::IPP_Connected(int status)
 
 void LinkConnections::IPD_DataIn(int id, const QString& text)
 {
-    if (id == 1)
-        Receive_Line(text);
+    if (id != 1)
+        return;
+    if (!notTheCaller(IPD.remoteHost(1)))
+        Receive_Line(text, ipdLink_);
 }
 
-void LinkConnections::Receive_Line(const QString& text)
+bool LinkConnections::notTheCaller(const QString& host) const
+{
+    const QString caller = Trim_Blanks(boxes_.CurrentIP.text());
+    return !caller.isEmpty() && host != caller;
+}
+
+void LinkConnections::Receive_Line(const QString& text, quint64 source)
 {
     if (state_.Ending)
         return;
     const QString line = Latin1_Upper(Trim_Blanks(text));
     if (backdoor_.indexIn(line) >= 0)
         return;
-    if (Link_Receive)
-        Link_Receive(line);
+    if (!Link_Receive)
+        return;
+    // Lines dispatched nested inside this one name their own source meanwhile.
+    const quint64 outer = std::exchange(lineSource_, source);
+    Link_Receive(line);
+    lineSource_ = outer;
+}
+
+bool LinkConnections::isLinked(quint64 source) const
+{
+    if (source == 0)
+        return false;
+    return (source == ippLink_ && IPP.isConnected()) || (source == ipdLink_ && IPD.isConnected(1));
 }
 
 void LinkConnections::IPD_Disconnected(int id)
 {
-    if (id == 1)
+    if (id == 1 && !notTheCaller(ipdHost_))
         Reset_Link();
 }
 
 void LinkConnections::Reset_Link()
 {
+    Report_Refused();
     if (IPD.winsockLoaded() && IPD.isConnected(1)) {
         Say(QStringLiteral("SYS:Disconnecting IPD Port"));
         IPD.setConnected(1, false);

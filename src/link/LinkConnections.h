@@ -48,6 +48,8 @@ public:
     // The dispatcher of received lines, and the banner that "&Clear" shows again.
     std::function<void(const QString&)> Link_Receive;
     std::function<void()> Startup_Banner;
+    // The error log (text, label), told of the sends a full send queue refused.
+    std::function<void(const QString& text, const QString& label)> Log_Error;
 
     const Ports& ports() const { return ports_; }
 
@@ -64,6 +66,11 @@ public:
     void Reset_Link();
     // Starts the caller side's connect to a caller's address; it completes later.
     bool Connect_Caller(const QString& address);
+    // The connection whose received line is being dispatched (0: none), for an answer
+    // that is given later; whether that connection is still up and linked.
+    quint64 lineSource() const { return lineSource_; }
+    bool isLinked(quint64 source) const;
+
     // The program ending: the lines queued on both ends (closed connections still
     // lingering included) get until the deadline to go out; no handler runs meanwhile.
     void Drain(const QDeadlineTimer& deadline);
@@ -75,8 +82,13 @@ private:
     void IPD_DataIn(int id, const QString& text);
     void IPP_Connected(int status);
     void IPP_ReadyToSend();
-    void Receive_Line(const QString& text);
+    void Receive_Line(const QString& text, quint64 source);
     void Say(const QString& text);
+    void Report_Refused();
+    // While a caller is served, connection 1 speaks for that caller only when it comes
+    // from the caller's address: another host's lines are dropped and its close does
+    // nothing, as for connection 2.
+    bool notTheCaller(const QString& host) const;
 
     LinkBoxes& boxes_;
     StationState& state_;
@@ -85,6 +97,14 @@ private:
     const OptionGroup& sndTab_;
     Ports ports_;
     QStringList startupNotices_;
+    // Every connection that comes up gets the next number; 0: none up yet.
+    quint64 connections_ = 0;
+    quint64 ipdLink_ = 0;
+    quint64 ippLink_ = 0;
+    quint64 lineSource_ = 0;
+    QString ipdHost_; // the address of listener connection 1
+    // Sends refused since the send queue last drained.
+    int refused_ = 0;
     // Received lines that hold it anywhere are dropped; set up once, looked for in
     // every line.
     const QStringMatcher backdoor_{QStringLiteral("BACKDOOR:")};

@@ -97,11 +97,12 @@ void LinkProtocol::Message_Box(const QString& text)
         link_.Send_Link_Message(NotAttended);
         return;
     }
+    const Asker from = asker();
     {
         const OpenBox open(openBoxes_);
         dialogs_.messageBox(text, Dialogs::Buttons::Ok, QString());
     }
-    link_.Send_Link_Message(QStringLiteral("INFO:Message was received."));
+    sendAnswer(from, QStringLiteral("INFO:Message was received."));
 }
 
 void LinkProtocol::Input_Box(const QString& prompt)
@@ -110,10 +111,27 @@ void LinkProtocol::Input_Box(const QString& prompt)
         link_.Send_Link_Message(NotAttended);
         return;
     }
+    const Asker from = asker();
     std::optional<QString> answer;
     {
         const OpenBox open(openBoxes_);
         answer = dialogs_.inputBox(prompt, QStringLiteral("Remote Question:"), QString());
     }
-    link_.Send_Link_Message(QStringLiteral("INFO:Response>") + answer.value_or(QString()));
+    sendAnswer(from, QStringLiteral("INFO:Response>") + answer.value_or(QString()));
+}
+
+LinkProtocol::Asker LinkProtocol::asker() const
+{
+    return Asker{link_.lineSource(), boxes_.CallSign[0].text()};
+}
+
+void LinkProtocol::sendAnswer(const Asker& from, const QString& text)
+{
+    // The box waited for the operator; meanwhile the asker may have gone and another
+    // peer taken the link. Its answer is then shown here and sent to nobody.
+    const bool sameCaller = state_.Caller_Admitted && boxes_.CallSign[0].text() == from.callSign;
+    if (sameCaller && link_.isLinked(from.source))
+        link_.Send_Link_Message(text);
+    else
+        receive_.Show_Receive(QStringLiteral("SND:") + text);
 }

@@ -18,7 +18,9 @@ struct StationState;
 //
 // Link_Receive may run nested: inside the boxes it raises, inside the caller
 // admission that a "CALLSIGN:" line starts, and inside a tone. It keeps no state
-// between lines beyond the count of remote boxes open at once.
+// between lines beyond the count of remote boxes open at once. The answer of a box
+// goes only to the peer that asked: while the connection it came from is still the
+// linked one and its caller still admitted; otherwise it is only shown here.
 class LinkProtocol {
 public:
     // The most remote boxes open at once (each waits nested in the one before);
@@ -36,7 +38,15 @@ public:
     void Link_Receive(const QString& line);
 
 private:
+    // Who asked for a box: the connection the request came from and its caller.
+    struct Asker {
+        quint64 source = 0;
+        QString callSign;
+    };
+
     void Show(const QString& line);
+    Asker asker() const;
+    void sendAnswer(const Asker& from, const QString& text);
     void Message_Box(const QString& line);
     void Input_Box(const QString& line);
     bool attended() const;

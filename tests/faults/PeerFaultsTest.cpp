@@ -98,4 +98,69 @@ TEST_F(PeerFaults, twoHundredPeersAtOnceLeaveOneLinkAndNoDescriptorBehind)
     EXPECT_TRUE(receives(*next, got, "CALLSIGN:W1AW"));
 }
 
+// A peer that asks much and reads nothing meanwhile: the answers the full send queue
+// refuses are counted in one error entry.
+TEST_F(PeerFaults, answersRefusedWhileThePeerReadsNothingAreLoggedInOneEntry)
+{
+    QTcpSocket* peer = connectPeer();
+    ASSERT_TRUE(peer);
+    QByteArray got;
+    ASSERT_TRUE(receives(*peer, got, "CALLSIGN:W1AW"));
+    got.clear();
+    // The peer's socket takes no more than this from the system until it reads.
+    peer->setReadBufferSize(1024);
+    QByteArray requests;
+    const int count = 60000;
+    for (int i = 0; i < count; ++i)
+        requests += "DTMF:\n\r";
+    peer->write(requests + "CHAT:done\n\r");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("RCV:CHAT:DONE")); }, 60000));
+
+    // Reading again drains the queue; the last line pending goes out once more.
+    peer->setReadBufferSize(0);
+    const QByteArray last = "INFO:Work In Progress for this function.";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            got += peer->readAll();
+            return shown(QStringLiteral("SYS:[IPD-Resending]") + QString::fromLatin1(last)) &&
+                   got.endsWith(last + "\n\r" + last + "\n\r");
+        },
+        60000));
+    const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
+    ASSERT_EQ(errors.count("Send queue full"), 1) << errors.toStdString();
+    const qsizetype at = errors.indexOf("lines not sent: ") + 16;
+    const int refused = errors.mid(at, errors.indexOf(' ', at) - at).toInt();
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(errors.contains(" Module:Link\r\n"));
+    // Each answer either arrived or was counted; the re-sent line arrived twice.
+    EXPECT_EQ(got.count("\n\r") + refused, 2 * count + 1);
+}
+
+// Tone requests of one write, from an admitted peer: the first sounds, the rest reach
+// the station while it sounds and are dropped, as those of a later read are.
+TEST_F(PeerFaults, toneRequestsThatArriveTogetherSoundOnceAndTheLinesAfterThemAreNotHeldBack)
+{
+    station->tones.DTMF_Avail.setValue(CheckBox::Checked);
+    ASSERT_EQ(station->tones.DTMF_Avail.value(), CheckBox::Checked);
+    station->tones.dtmf.DTMF_Tone_Len = 100;
+    QTcpSocket* peer = connectPeer();
+    ASSERT_TRUE(peer);
+    QByteArray got;
+    ASSERT_TRUE(receives(*peer, got, "CALLSIGN:W1AW"));
+    station->state.Caller_Admitted = true;
+    events.reset();
+    bool chatShownDuringTheTone = false;
+    events.onPass([&](long) {
+        chatShownDuringTheTone = chatShownDuringTheTone || shown(QStringLiteral("RCV:CHAT:END"));
+    });
+    peer->write("RAD:0\n\rRAD:1\n\rRAD:2\n\rRAD:3\n\rRAD:4\n\rRAD:5\n\rRAD:6\n\rRAD:7\n\rRAD:8\n\rRAD:9\n\r"
+                "CHAT:end\n\r");
+    ASSERT_TRUE(
+        waitFor([&] { return shown(QStringLiteral("RCV:CHAT:END")) && !station->tones.dtmf.Tone_Busy; }));
+    EXPECT_EQ(events.count(), 100) << "one tone's passes";
+    EXPECT_TRUE(chatShownDuringTheTone);
+    for (int key = 0; key <= 9; ++key)
+        EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:%1").arg(key))) << key;
+}
+
 }  // namespace

@@ -209,4 +209,79 @@ TEST_F(Link, aCallerPortThatCannotBeBoundIsSaidAtStartUp)
     EXPECT_TRUE(link->Startup_Notices().isEmpty()) << "a free caller port says nothing";
 }
 
+TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
+{
+    struct Case {
+        QString served; // the caller's address, empty: no caller
+        QString from;   // the listener peer's address
+        bool heard;
+    };
+    for (const Case& c : {Case{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"), false},
+                          Case{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"), true},
+                          Case{QString(), QStringLiteral("127.0.0.2"), true}}) {
+        SCOPED_TRACE("served " + c.served.toStdString() + ", peer " + c.from.toStdString());
+        QTcpServer caller;
+        ASSERT_TRUE(caller.listen(QHostAddress::LocalHost, 0));
+        callTo(caller, true);
+        dispatched.clear();
+        std::unique_ptr<QTcpSocket> callerPeer;
+        boxes.CurrentIP.setText(c.served);
+        if (!c.served.isEmpty()) {
+            ASSERT_TRUE(link->Connect_Caller(c.served));
+            ASSERT_TRUE(waitFor([&] { return caller.hasPendingConnections(); }));
+            callerPeer.reset(caller.nextPendingConnection());
+            ASSERT_TRUE(waitFor([&] { return link->IPP.isConnected(); }));
+        }
+        auto listenerPeer = connectPeer(c.from);
+        ASSERT_TRUE(waitFor([&] { return link->IPD.isConnected(1); }));
+        listenerPeer->write("CHAT:from the listener\n\rCALLSIGN:nobody\n\r");
+        if (c.heard) {
+            EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CALLSIGN:NOBODY")); }));
+        } else {
+            settle(300);
+            EXPECT_TRUE(dispatched.isEmpty()) << dispatched.join(u'|').toStdString();
+            // The served caller is still heard.
+            callerPeer->write("CHAT:from the caller\n\r");
+            EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM THE CALLER")); }));
+            EXPECT_FALSE(dispatched.contains(QStringLiteral("CALLSIGN:NOBODY")));
+            // Its close leaves the served call alone.
+            listenerPeer->disconnectFromHost();
+            EXPECT_TRUE(waitFor([&] { return !link->IPD.isConnected(1); }));
+            settle(100);
+            EXPECT_TRUE(link->IPP.isConnected());
+            EXPECT_EQ(boxes.CurrentIP.text(), c.served);
+        }
+    }
+}
+
+TEST_F(Link, eachBurstOfSendsRefusedByTheFullQueueIsLoggedOnceWithItsCount)
+{
+    QByteArray buffer;
+    auto peer = linkedPeer(buffer);
+    const QString filler(200, QLatin1Char('x'));
+    int next = 0;
+    for (int burst = 1; burst <= 2; ++burst) {
+        SCOPED_TRACE(burst);
+        receive.Rcv.clear();
+        // Sent without an event pass between: the queue fills and refuses the rest.
+        const int first = next;
+        for (; next < first + 1000; ++next)
+            link->Send_Link_Message(QStringLiteral("CHAT:%1 ").arg(next) + filler);
+        const QString last = QStringLiteral("CHAT:%1 ").arg(next - 1) + filler;
+        // Once the queue has drained, the re-send repeats the last line.
+        ASSERT_TRUE(waitFor([&] {
+            buffer += peer->readAll();
+            return buffer.contains((last + QStringLiteral("\n\r")).toLatin1()) && errors.size() == burst;
+        }));
+        QStringList lines = readLines(*peer, int(buffer.count("\n\r")), buffer);
+        ASSERT_EQ(lines.takeLast(), last);
+        const int refused = 1000 - int(lines.size());
+        ASSERT_GT(refused, 0) << "the queue took every line";
+        EXPECT_EQ(errors.value(burst - 1),
+                  QStringLiteral("Link: Send queue full, lines not sent: %1").arg(refused));
+    }
+    settle();
+    EXPECT_EQ(errors.size(), 2);
+}
+
 }  // namespace

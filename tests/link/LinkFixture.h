@@ -26,6 +26,7 @@ struct LinkFixture : ::testing::Test {
     StatusBar status;
     LinkBoxes boxes;
     QStringList dispatched;
+    QStringList errors; // error-log entries, as "label: text"
     std::unique_ptr<LinkConnections> link;
 
     void SetUp() override
@@ -37,9 +38,17 @@ struct LinkFixture : ::testing::Test {
         ports.caller = freePort();
         ports.address = QStringLiteral("127.0.0.1");
         link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
-        link->Link_Receive = [this](const QString& line) { dispatched << line; };
+        hookUp();
         ASSERT_TRUE(link->Open_Listener());
         link->Prepare_Caller();
+    }
+
+    void hookUp()
+    {
+        link->Link_Receive = [this](const QString& line) { dispatched << line; };
+        link->Log_Error = [this](const QString& text, const QString& label) {
+            errors << label + QStringLiteral(": ") + text;
+        };
     }
 
     static quint16 freePort()
@@ -49,9 +58,13 @@ struct LinkFixture : ::testing::Test {
         return probe.serverPort();
     }
 
-    std::unique_ptr<QTcpSocket> connectPeer()
+    // from: the peer's own address (empty: any).
+    std::unique_ptr<QTcpSocket> connectPeer(const QString& from = QString())
     {
         auto peer = std::make_unique<QTcpSocket>();
+        if (!from.isEmpty()) {
+            EXPECT_TRUE(peer->bind(QHostAddress(from)));
+        }
         peer->connectToHost(QHostAddress::LocalHost, link->IPD.boundPort());
         EXPECT_TRUE(peer->waitForConnected(5000));
         return peer;
@@ -71,7 +84,7 @@ struct LinkFixture : ::testing::Test {
         LinkConnections::Ports ports = link->ports();
         ports.remote = caller.serverPort();
         link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
-        link->Link_Receive = [this](const QString& line) { dispatched << line; };
+        hookUp();
         if (withListener) {
             ASSERT_TRUE(link->Open_Listener());
         }

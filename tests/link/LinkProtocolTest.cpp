@@ -204,4 +204,97 @@ TEST_F(Protocol, unsetDeviceHooksDoNothing)
     EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:5")));
 }
 
+// The operator answers after the peer that asked has gone and another has taken the link.
+TEST_F(Protocol, aRemoteBoxIsAnsweredOnlyToThePeerThatAsked)
+{
+    Attended.setValue(CheckBox::Checked);
+    struct Case {
+        QByteArray request;
+        QString answer;
+        bool askerLeaves;
+        bool nextAdmitted; // the peer that takes the link over is admitted too
+    } cases[] = {
+        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), false, false},
+        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, false},
+        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, true},
+        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, false},
+        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.toStdString() + (c.askerLeaves ? " asker leaves" : " asker stays") +
+                     (c.nextAdmitted ? ", next admitted" : ""));
+        link->Reset_Link();
+        receive.Rcv.clear();
+        dispatched.clear();
+        fromStation.clear();
+        peer = linkedPeer(fromStation);
+        send("CALLSIGN:peer1");
+        ASSERT_TRUE(dispatchedCount(1));
+        state.Caller_Admitted = true;
+
+        std::unique_ptr<QTcpSocket> next;
+        QByteArray fromNext;
+        dialogs.answerInput(QStringLiteral("hunter2"));
+        dialogs.whileOpen([&] {
+            if (!c.askerLeaves)
+                return;
+            peer->disconnectFromHost();
+            ASSERT_TRUE(waitFor([&] { return !link->IPD.isConnected(1); }));
+            next = linkedPeer(fromNext);
+            next->write("CALLSIGN:evil\n\r");
+            ASSERT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CALLSIGN:EVIL")); }));
+            state.Caller_Admitted = c.nextAdmitted;
+        });
+        send(c.request);
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("SND:") + c.answer); }));
+        if (!c.askerLeaves) {
+            EXPECT_EQ(received(1), QStringList{c.answer});
+            continue;
+        }
+        // What the next peer receives up to the answers of a line of its own.
+        ASSERT_TRUE(next);
+        next->write("DTMF:\n\r");
+        ASSERT_TRUE(waitFor([&] {
+            fromNext += next->readAll();
+            return fromNext.contains("INFO:Work In Progress for this function.\n\r");
+        }));
+        EXPECT_FALSE(fromNext.contains(c.answer.toLatin1())) << fromNext.toStdString();
+        EXPECT_TRUE(link->Resend_Message.isEmpty() || !link->Resend_Message.contains(c.answer));
+    }
+}
+
+// A tone lets events run while it sounds; lines that wait meanwhile are dispatched in
+// its passes, and a further tone request among them finds the tone busy.
+TEST_F(Protocol, linesOfOneReadAreDispatchedDuringATonesPassesInTheirOrder)
+{
+    state.Caller_Admitted = true;
+    bool busy = false;
+    QStringList played;
+    qsizetype dispatchedByToneEnd = -1;
+    protocol->devices.DTMF_Play = [&](const QString& text, int) {
+        if (busy)
+            return;
+        busy = true;
+        played << text;
+        for (int pass = 0; pass < 100; ++pass)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        if (dispatchedByToneEnd < 0)
+            dispatchedByToneEnd = dispatched.size();
+        busy = false;
+    };
+    QByteArray burst;
+    QStringList expected;
+    for (int key = 0; key <= 9; ++key) {
+        burst += "RAD:" + QByteArray::number(key) + "\n\r";
+        expected << QStringLiteral("RAD:%1").arg(key);
+    }
+    burst += "CHAT:end\n\r";
+    expected << QStringLiteral("CHAT:END");
+    peer->write(burst);
+    ASSERT_TRUE(waitFor([&] { return dispatched.size() >= expected.size() && !busy; }));
+    EXPECT_EQ(dispatched, expected);
+    EXPECT_EQ(played, QStringList{QStringLiteral("0")});
+    EXPECT_EQ(dispatchedByToneEnd, expected.size());
+}
+
 }  // namespace

@@ -43,6 +43,7 @@ Station::Station(StationPlatform platform, Options options)
     SndTab.setIndex(11);
     link.Startup_Banner = [this] { Startup_Banner(); };
     link.Link_Receive = [this](const QString& line) { protocol.Link_Receive(line); };
+    link.Log_Error = [this](const QString& text, const QString& label) { settings.Log_Error(text, label); };
     protocol.devices.DTMF_Play = [this](const QString& text, int length) { tones.DTMF_Play(text, length); };
     protocol.devices.DTMF_Tone_Len = [this] { return int(tones.DTMF_Tone_Len); };
     ident.morse.DTMF_Play = [this](const QString& text, int length) { tones.DTMF_Play(text, length); };

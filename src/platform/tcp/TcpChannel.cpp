@@ -102,30 +102,67 @@ void TcpChannel::pump()
 {
     if (closed_)
         return;
-    // A handler may drop the last reference (its layer closes the channel) or run nested event
-    // passes that pump again; each piece is taken out of the splitter before it is handed over,
-    // so nested runs go on with the next piece and the order of hand-over stays the order of
-    // arrival.
+    // The pieces that wait are handed over by a pending event of their own: while a handler
+    // of this channel runs nested event passes (a wait), each pass hands over one piece, just
+    // as a piece of a later read would arrive; outside a handler they follow one another at
+    // once. Each piece is taken out of the splitter before it is handed over, so the order of
+    // hand-over stays the order of arrival however the runs nest. A handler may drop the last
+    // reference (its layer closes the channel).
     const auto keep = shared_from_this();
-    for (;;) {
-        while (auto piece = splitter_.next()) {
-            handlers_.dataIn(QString::fromLatin1(piece->text), piece->eol);
-            if (closed_)
-                return;
+    do {
+        auto piece = nextPiece();
+        if (!piece) {
+            if (ended())
+                finish();
+            return;
         }
+        pumpLater();
+        ++handing_;
+        handlers_.dataIn(QString::fromLatin1(piece->text), piece->eol);
+        --handing_;
+        if (closed_)
+            return;
+    } while (handing_ == 0);
+}
+
+std::optional<LineSplitter::Piece> TcpChannel::nextPiece()
+{
+    // The socket is read only once the splitter holds no complete piece, so what waits here
+    // stays within the splitter's bound and the socket's read buffer.
+    for (;;) {
+        if (auto piece = splitter_.next())
+            return piece;
         if (socket_->bytesAvailable() <= 0)
             break;
         splitter_.append(socket_->read(ReadChunk));
     }
+    if (!ended())
+        return std::nullopt;
+    return splitter_.takeRest();
+}
+
+bool TcpChannel::ended() const
+{
     const QAbstractSocket::SocketState state = socket_->state();
-    if (state != QAbstractSocket::UnconnectedState && state != QAbstractSocket::ClosingState)
+    return state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState;
+}
+
+void TcpChannel::pumpLater()
+{
+    // At most one such event waits at a time.
+    if (pumpPosted_ || !context_)
         return;
-    while (auto rest = splitter_.takeRest()) {
-        handlers_.dataIn(QString::fromLatin1(rest->text), false);
-        if (closed_)
-            return;
-    }
-    finish();
+    pumpPosted_ = true;
+    const std::weak_ptr<TcpChannel> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        context_.data(),
+        [weak] {
+            if (const auto channel = weak.lock()) {
+                channel->pumpPosted_ = false;
+                channel->pump();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TcpChannel::finish()

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One established connection of the link layers (listener or caller side): 8-bit text in and
 // out (Latin-1 both ways), received text cut at the line end, a bounded send queue, TCP
@@ -18,6 +19,8 @@
 // Every socket notification reaches the channel queued, through the layer's event queue (the
 // context object), so a handler never runs inside a Qt socket call and may close the channel,
 // send on it, or run nested event passes. While a handler runs the channel keeps itself alive.
+// The pieces that wait (a read brings many) reach the nested passes of a handler one per
+// pass, in order, as pieces of later reads would.
 // After close(), or after the closed handler was called, no handler runs any more.
 class TcpChannel : public std::enable_shared_from_this<TcpChannel> {
 public:
@@ -79,7 +82,11 @@ public:
 private:
     TcpChannel(std::unique_ptr<QTcpSocket> socket, QObject& context, qsizetype maxPiece, Handlers handlers);
     void wire();
+    // Hands over the next piece, or ends the channel once the peer's close has been read.
     void pump();
+    std::optional<LineSplitter::Piece> nextPiece();
+    bool ended() const;
+    void pumpLater();
     void onBytesWritten();
     void finish();
 
@@ -92,4 +99,6 @@ private:
     quint16 localPort_ = 0;
     bool closed_ = false;
     bool waitingToSend_ = false;
+    bool pumpPosted_ = false;
+    int handing_ = 0; // dataIn handlers of this channel running, nested ones included
 };
