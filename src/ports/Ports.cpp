@@ -67,9 +67,13 @@ void Ports::Close_Ports()
     RAD_Com.setPortOpen(false);
 }
 
-// The port has closed itself; the device counts as not available, and its box says so.
+// The port has closed itself; the device counts as not available, and its box says so
+// for this run. The stored ENABLED stays, so a device back after a brief drop is opened
+// again at the next start-up, as a port that could not be opened is.
 void Ports::Device_Gone(SerialPanel& panel, const QString& name, const QString& reason)
 {
-    receive_.Show_Receive(QStringLiteral("SYS:%1 port closed, the device is gone: %2").arg(name, reason));
-    panel.Avail.setValue(CheckBox::Unchecked);
+    receive_.Show_Receive(
+        QStringLiteral("SYS:%1 port closed, the device is gone (%2); the next start-up tries it again")
+            .arg(name, reason));
+    panel.clearForThisRun();
 }
