@@ -36,10 +36,7 @@ LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveL
         Reset_Link();
         boxes_.CurrentIP.setText(QString());
     });
-    connect(&ClearBn, &Button::clicked, this, [this] {
-        if (Startup_Banner)
-            Startup_Banner();
-    });
+    connect(&ClearBn, &Button::clicked, this, [this] { Startup_Banner(); });
 }
 
 void LinkConnections::Say(const QString& text)
@@ -143,8 +140,7 @@ void LinkConnections::Receive_Line(const QString& text)
     const QString line = Latin1_Upper(Trim_Blanks(text));
     if (backdoor_.indexIn(line) >= 0)
         return;
-    if (Link_Receive)
-        Link_Receive(line);
+    Link_Receive(line);
 }
 
 void LinkConnections::IPD_Disconnected(int id)

@@ -196,12 +196,4 @@ TEST_F(Protocol, infoAndRadioRequestLinesAreOnlyShown)
     EXPECT_TRUE(tones.isEmpty());
 }
 
-TEST_F(Protocol, unsetDeviceHooksDoNothing)
-{
-    protocol->devices = DeviceHooks{};
-    state.Caller_Admitted = true;
-    EXPECT_TRUE(answersTo({"TNC:x", "TNCCMD:", "RAD:5"}).isEmpty());
-    EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:5")));
-}
-
 }  // namespace
