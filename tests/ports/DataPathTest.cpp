@@ -158,7 +158,8 @@ TEST_F(DataPath, aDeviceGoneWhileOpen_isClosedForThisRunAndTriedAgainAtTheNextSt
         bool unplugged;
         const char* reason;
     };
-    const Case cases[] = {{"hung up", false, "(hang-up)"}, {"unplugged", true, "(device vanished)"}};
+    // The hang-up last: a system that refuses it skips only what is left.
+    const Case cases[] = {{"unplugged", true, "(device vanished)"}, {"hung up", false, "(hang-up)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pty tncDevice;
