@@ -170,6 +170,7 @@ TEST_F(DataPath, aDeviceGoneWhileOpen_isClosedForThisRunAndTriedAgainAtTheNextSt
         ASSERT_TRUE(QFile::link(tncDevice.name(), link));
         qputenv("COM1", link.toLocal8Bit());
         ports = std::make_unique<Ports>(settings, state, receive, TNC_View, dialogs, events);
+        ports->Send_Link_Message = [this](const QString& text) { linked << text; };
         ports->TNC_Load();
         ports->RAD_Load();
         ASSERT_TRUE(ports->TNC_Com.portOpen());
@@ -203,6 +204,7 @@ TEST_F(DataPath, aDeviceGoneWhileOpen_isClosedForThisRunAndTriedAgainAtTheNextSt
         QFile::remove(link);
         ASSERT_TRUE(QFile::link(back.name(), link));
         ports = std::make_unique<Ports>(settings, state, receive, TNC_View, dialogs, events);
+        ports->Send_Link_Message = [this](const QString& text) { linked << text; };
         ports->TNC_Load();
         EXPECT_EQ(ports->TNC.Avail.value(), CheckBox::Checked);
         EXPECT_TRUE(ports->TNC_Com.portOpen());
