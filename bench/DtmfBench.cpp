@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     StationState state;
     QtEventPass events;
     Tones tones(settings, state, events);
+    tones.dtmf.Morse_Defaults = [] {}; // no Morse identification here
     tones.Load_MIDI_Devices();
     tones.DTMF_Avail.setValue(CheckBox::Checked);
     std::printf("MIDI device open: %s\n", state.MIDI_Out_Handle == -1 ? "no" : "yes");

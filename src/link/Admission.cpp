@@ -66,8 +66,7 @@ void Admission::Validate_Caller(QString text)
     const quint64 run = runs_;
     // Caller_Admitted is already false: the link clears it at every change of the
     // box, before this handler runs.
-    if (Clear_Validation)
-        Clear_Validation();
+    Clear_Validation();
 
     if (text.isEmpty()) {
         Caller_Gone();
@@ -122,11 +121,11 @@ void Admission::Validate_Caller(QString text)
     }
 
     receive_.Show_Receive(QStringLiteral("SYS:Caller NOT FOUND in INI"));
-    const int m = Get_Call_Server_Method ? Get_Call_Server_Method() : None;
-    const std::function<bool(const QString&)>* lookUp = m == QRZ          ? &Validate_Web_QRZ
-                                                        : m == BuckMaster ? &Validate_Web_BuckMaster
-                                                        : m == UALR       ? &Validate_UALR
-                                                                          : nullptr;
+    const int m = Get_Call_Server_Method();
+    const Hook<bool(const QString&)>* lookUp = m == QRZ          ? &Validate_Web_QRZ
+                                               : m == BuckMaster ? &Validate_Web_BuckMaster
+                                               : m == UALR       ? &Validate_UALR
+                                                                 : nullptr;
     if (!lookUp) {
         settings_.Log_Action(QStringLiteral("No Validation"), cs);
         iphone_.Hang_Up_IPhone();
@@ -135,7 +134,7 @@ void Admission::Validate_Caller(QString text)
 
     const LookupRow& row = Lookups[m];
     receive_.Show_Receive(::text(row.search));
-    const bool found = *lookUp && (*lookUp)(cs);
+    const bool found = (*lookUp)(cs);
     if (!Still_Current(run))
         return;
     if (found) {
@@ -188,13 +187,12 @@ void Admission::Manual_Answer(const AdmissionQuestion::Pending& ask, bool ok)
 
 void Admission::Caller_Gone()
 {
-    if (switches_.Receive_Mode.value() == CheckBox::Checked && Wave_Play)
+    if (switches_.Receive_Mode.value() == CheckBox::Checked)
         Wave_Play(2);
     settings_.Log_Action(QStringLiteral("Disconnect"), QString());
     if (tnc.open())
         tnc.Give_Call_Sign(boxes_.CallSign[1].text());
-    if (Set_Tray_Tip)
-        Set_Tray_Tip(QStringLiteral("Quorvane-32"));
+    Set_Tray_Tip(QStringLiteral("Quorvane-32"));
 }
 
 void Admission::Refuse(const QString& user)

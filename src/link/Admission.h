@@ -3,6 +3,7 @@
 #include "link/AdmissionQuestion.h"
 #include "link/Greeting.h"
 #include "link/TncAccess.h"
+#include "platform/core/Hook.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +36,8 @@ struct StatusBar;
 // is open is asked after it has closed, and only while its call sign still stands in
 // the box (AdmissionQuestion).
 //
-// Hooks of other subsystems are null-safe: an unset look-up finds nothing, an unset
-// method is "None", an unset wave or tray tip does nothing.
+// Hooks of other subsystems are set by the station before any run; none may be left
+// unset (a test that needs no look-up, wave or tray tip gives it a no-op).
 class Admission : public QObject {
     Q_OBJECT
 public:
@@ -53,16 +54,16 @@ public:
     Greeting greeting;
 
     // The look-up method selected on the Validation tab, 0 to 3.
-    std::function<int()> Get_Call_Server_Method;
+    Hook<int()> Get_Call_Server_Method{"Get_Call_Server_Method"};
     // Each returns once its look-up has ended, letting events run meanwhile; true
     // when the caller was found.
-    std::function<bool(const QString&)> Validate_Web_QRZ;
-    std::function<bool(const QString&)> Validate_Web_BuckMaster;
-    std::function<bool(const QString&)> Validate_UALR;
+    Hook<bool(const QString&)> Validate_Web_QRZ{"Validate_Web_QRZ"};
+    Hook<bool(const QString&)> Validate_Web_BuckMaster{"Validate_Web_BuckMaster"};
+    Hook<bool(const QString&)> Validate_UALR{"Validate_UALR"};
     // Start of every run: the look-up's found flag cleared and its result list emptied.
-    std::function<void()> Clear_Validation;
-    std::function<void(int)> Wave_Play;
-    std::function<void(const QString&)> Set_Tray_Tip;
+    Hook<void()> Clear_Validation{"Clear_Validation"};
+    Hook<void(int)> Wave_Play{"Wave_Play"};
+    Hook<void(const QString&)> Set_Tray_Tip{"Set_Tray_Tip"};
 
     // The change handler of the remote call-sign box: one run, then the panel.
     void CallSign_Change();

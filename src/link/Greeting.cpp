@@ -10,9 +10,9 @@
 #include "shell/Version.h"
 
 namespace {
-bool available(const std::function<bool()>& hook)
+bool available(const Hook<bool()>& hook)
 {
-    return hook && hook();
+    return hook();
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Hook.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,10 +30,9 @@ public:
     Greeting(const Greeting&) = delete;
     Greeting& operator=(const Greeting&) = delete;
 
-    // Whether the radio port is open, and the DTMF tab's "Available" box; unset:
-    // not available.
-    std::function<bool()> RAD_Open;
-    std::function<bool()> DTMF_Avail;
+    // Whether the radio port is open, and the DTMF tab's "Available" box.
+    Hook<bool()> RAD_Open{"RAD_Open"};
+    Hook<bool()> DTMF_Avail{"DTMF_Avail"};
 
     void Send_Welcome();
     void Send_Welcome_File();

@@ -71,8 +71,7 @@ bool InternetPhone::IPhone_Request(const QString& command, const QString& item)
     dde_.setLinkMode(DdeClient::LinkMode::None);
     dde_.setLinkTopic(QString());
     dde_.setLinkItem(QString());
-    if (Program_End)
-        Program_End();
+    Program_End();
     return false;
 }
 
@@ -141,15 +140,13 @@ void InternetPhone::Answer_IPhone()
     if (receiveMode_.value() == CheckBox::Unchecked)
         return;
     receive_.Show_Receive(QStringLiteral("SYS:[Answering IPhone]"));
-    if (Wave_Play)
-        Wave_Play(1);
+    Wave_Play(1);
     if (!IPhone_Request(QStringLiteral("Connect"), QString()))
         return;
     receive_.Show_Receive(QStringLiteral("SYS:[IPhone Call Answered]"));
     settings_.Log_Action(QStringLiteral("Answer"), boxes_.CallSign[0].text() + QLatin1Char(' ') +
                                                        boxes_.IpAddr[0].text());
-    if (Set_Tray_Tip)
-        Set_Tray_Tip(boxes_.CallSign[0].text());
+    Set_Tray_Tip(boxes_.CallSign[0].text());
 }
 
 void InternetPhone::Hang_Up_IPhone()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Button.h"
+#include "platform/core/Hook.h"
 
 #include <QObject>
 #include <QString>
@@ -41,10 +42,10 @@ public:
 
     // Runs the window's unload steps and ends the program. Must not return in the
     // real program; tests record the call.
-    std::function<void()> Program_End;
+    Hook<void()> Program_End{"Program_End"};
     // The Hello wave (index 1) and the tray tip, from their own subsystems.
-    std::function<void(int)> Wave_Play;
-    std::function<void(const QString&)> Set_Tray_Tip;
+    Hook<void(int)> Wave_Play{"Wave_Play"};
+    Hook<void(const QString&)> Set_Tray_Tip{"Set_Tray_Tip"};
 
     // One request; the reply lands in txtData. false: Internet Phone did not answer,
     // the operator was told and the program is ending - the caller must stop.

@@ -39,10 +39,7 @@ LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveL
         Reset_Link();
         boxes_.CurrentIP.setText(QString());
     });
-    connect(&ClearBn, &Button::clicked, this, [this] {
-        if (Startup_Banner)
-            Startup_Banner();
-    });
+    connect(&ClearBn, &Button::clicked, this, [this] { Startup_Banner(); });
 }
 
 void LinkConnections::Say(const QString& text)
@@ -103,7 +100,7 @@ void LinkConnections::Report_Refused()
 {
     // One entry per burst: the queue has drained or the link has ended.
     const int refused = std::exchange(refused_, 0);
-    if (refused > 0 && Log_Error)
+    if (refused > 0)
         Log_Error(QStringLiteral("Send queue full, lines not sent: %1").arg(refused), QStringLiteral("Link"));
 }
 
@@ -112,7 +109,8 @@ void LinkConnections::IPD_ReadyToSend(int id)
     if (id != 1)
         return;
     Report_Refused();
-    if (Resend_Message.isEmpty())
+    // The pending line is the served caller's, never another listener peer's.
+    if (Resend_Message.isEmpty() || notTheCaller(ipdHost_))
         return;
     Say(QStringLiteral("SYS:[IPD-Resending]") + Resend_Message);
     const QString line = std::exchange(Resend_Message, QString());
@@ -138,6 +136,9 @@ void LinkConnections::IPD_Connected(int id, int status)
     ipdLink_ = ++connections_;
     ipdHost_ = IPD.remoteHost(1);
     IPD.setEOL(1, Link_EOL);
+    // Another host than the served caller's is not linked: it changes nothing shown.
+    if (notTheCaller(ipdHost_))
+        return;
     boxes_.IpAddr[0].setText(IPD.remoteHost(1));
     Send_Link_Message(QStringLiteral("CALLSIGN:") + boxes_.CallSign[1].text());
 }
@@ -173,8 +174,6 @@ void LinkConnections::Receive_Line(const QString& text, quint64 source)
         return;
     const QString line = Latin1_Upper(Trim_Blanks(text));
     if (backdoor_.indexIn(line) >= 0)
-        return;
-    if (!Link_Receive)
         return;
     // Lines dispatched nested inside this one name their own source meanwhile.
     const quint64 outer = std::exchange(lineSource_, source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Button.h"
+#include "platform/core/Hook.h"
 #include "platform/tcp/TcpDaemon.h"
 #include "platform/tcp/TcpPort.h"
 
@@ -46,10 +47,10 @@ public:
     QString Resend_Message;
 
     // The dispatcher of received lines, and the banner that "&Clear" shows again.
-    std::function<void(const QString&)> Link_Receive;
-    std::function<void()> Startup_Banner;
+    Hook<void(const QString&)> Link_Receive{"Link_Receive"};
+    Hook<void()> Startup_Banner{"Startup_Banner"};
     // The error log (text, label), told of the sends a full send queue refused.
-    std::function<void(const QString& text, const QString& label)> Log_Error;
+    Hook<void(const QString& text, const QString& label)> Log_Error{"Log_Error"};
 
     const Ports& ports() const { return ports_; }
 

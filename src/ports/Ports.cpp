@@ -8,10 +8,7 @@ Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, Chec
     : TNC(settings, [] { return TncFile; }, QStringLiteral("TNC"), TNC_Com, &TNC_View),
       RAD(settings, [&state] { return state.Radio_INI_File; }, QStringLiteral("RADIO"), RAD_Com, nullptr),
       TNC_Path(TNC_Com, QStringLiteral("TNC"), receive,
-               [this](const QString& line) {
-                   if (Send_Link_Message)
-                       Send_Link_Message(QStringLiteral("PKT:") + line);
-               }),
+               [this](const QString& line) { Send_Link_Message(QStringLiteral("PKT:") + line); }),
       RAD_Path(RAD_Com, QStringLiteral("RADIO"), receive,
                [&receive](const QString& line) { receive.Show_Receive(QStringLiteral("RADIO:") + line); }),
       Freq(settings, state, dialogs, events, receive),
@@ -23,10 +20,7 @@ Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, Chec
       Passwords(settings, state),
       receive_(receive)
 {
-    Request.Send_Link_Message = [this](const QString& text) {
-        if (Send_Link_Message)
-            Send_Link_Message(text);
-    };
+    Request.Send_Link_Message = [this](const QString& text) { Send_Link_Message(text); };
     connect(&TNC_Com, &SerialPort::vanished, this,
             [this](const QString& reason) { Device_Gone(TNC, QStringLiteral("TNC"), reason); });
     connect(&RAD_Com, &SerialPort::vanished, this,
@@ -67,9 +61,13 @@ void Ports::Close_Ports()
     RAD_Com.setPortOpen(false);
 }
 
-// The port has closed itself; the device counts as not available, and its box says so.
+// The port has closed itself; the device counts as not available, and its box says so
+// for this run. The stored ENABLED stays, so a device back after a brief drop is opened
+// again at the next start-up, as a port that could not be opened is.
 void Ports::Device_Gone(SerialPanel& panel, const QString& name, const QString& reason)
 {
-    receive_.Show_Receive(QStringLiteral("SYS:%1 port closed, the device is gone: %2").arg(name, reason));
-    panel.Avail.setValue(CheckBox::Unchecked);
+    receive_.Show_Receive(
+        QStringLiteral("SYS:%1 port closed, the device is gone (%2); the next start-up tries it again")
+            .arg(name, reason));
+    panel.clearForThisRun();
 }

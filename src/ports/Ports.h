@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Hook.h"
 #include "platform/serial/SerialPort.h"
 #include "ports/BandPasswords.h"
 #include "ports/BandTable.h"
@@ -51,7 +52,7 @@ public:
     QString RAD_Text;
 
     // The link's Send_Link_Message, for the TNC's lines ("PKT:") and the requests' answers.
-    std::function<void(const QString&)> Send_Link_Message;
+    Hook<void(const QString&)> Send_Link_Message{"Send_Link_Message"};
     // The platform's beep.
     void setBeep(const std::function<void()>& beep);
 

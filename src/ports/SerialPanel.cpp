@@ -5,6 +5,8 @@
 #include "shell/Settings.h"
 #include "shell/StoredNumber.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 const QString Marker = QStringLiteral("x");
 
@@ -116,5 +118,12 @@ void SerialPanel::Avail_Click()
         if (com_.portOpen())
             com_.setPortOpen(false);
     }
-    write("ENABLED", Str_Number(Avail.value()));
+    if (!keepStored_)
+        write("ENABLED", Str_Number(Avail.value()));
+}
+
+void SerialPanel::clearForThisRun()
+{
+    const QScopedValueRollback keep(keepStored_, true);
+    Avail.setValue(CheckBox::Unchecked);
 }

@@ -55,6 +55,9 @@ public:
     // (Re)opens the port from the stored settings; a failure leaves it closed, silently.
     void Open();
     void Avail_Click();
+    // The device went away while open: the box is cleared (the frame enabled) for this
+    // run only. ENABLED keeps its stored value, so the next start-up tries the device again.
+    void clearForThisRun();
 
 private:
     QString read(const char* key, const QString& def);
@@ -65,4 +68,5 @@ private:
     QString section_;
     SerialPort& com_;
     CheckBox* view_;
+    bool keepStored_ = false;
 };

@@ -7,6 +7,8 @@
 #include "shell/StatusBar.h"
 #include "shell/StoredNumber.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Section = QStringLiteral("WAVE");
@@ -36,6 +38,11 @@ void CosDetector::Load_COS()
 void CosDetector::COS_Avail_Click()
 {
     const int v = COS_Avail.value();
+    if (lost_) {
+        // The joystick is already closed and the loss reported: only the box follows.
+        COS_Busy = false;
+        return;
+    }
     settings_.Write_INI(MainFile, Section, Key, Str_Number(v));
     if (v == CheckBox::Unchecked) {
         joystick_.setEnabled(false);
@@ -75,4 +82,8 @@ void CosDetector::Joystick_Lost(const QString& reason)
     COS_Busy = false;
     status_.Panels[2].setCaption(QStringLiteral("COS Not Available"));
     receive_.Show_Receive(Notice + QStringLiteral("Lost: ") + reason);
+    // The box is cleared for this run only: the stored setting stays, so the next
+    // start-up (or ticking the box again) switches the detection back on.
+    const QScopedValueRollback keep(lost_, true);
+    COS_Avail.setValue(CheckBox::Unchecked);
 }

@@ -13,7 +13,8 @@ struct StatusBar;
 // Busy detection: the receiver's squelch (COS) output on joystick button 2. While
 // "COS Busy Detection" is checked, the joystick is on and COS_Busy follows the
 // button; panel 2 of the status bar shows the state. Waves and the Morse
-// identification are held back while holdsBack().
+// identification are held back while holdsBack(). A joystick lost while in use is
+// reported once and clears the box for this run; the stored setting is kept.
 class CosDetector : public QObject {
     Q_OBJECT
 public:
@@ -42,4 +43,5 @@ private:
     StatusBar& status_;
     EventPass& events_;
     Joystick& joystick_;
+    bool lost_ = false; // the box is being cleared after a lost joystick
 };

@@ -49,8 +49,7 @@ void DtmfTones::DTMF_Load()
             settings_.Write_INI(DtmfFile, Section, key, Str_Number(entry.def));
         }
     }
-    if (Morse_Defaults)
-        Morse_Defaults();
+    Morse_Defaults();
 }
 
 void DtmfTones::DTMF_Play(const QString& text, int length)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Button.h"
 #include "platform/core/CheckBox.h"
+#include "platform/core/Hook.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +37,7 @@ public:
     bool Tone_Busy = false;
 
     // The Morse defaults step that ends the loading of the tone settings.
-    std::function<void()> Morse_Defaults;
+    Hook<void()> Morse_Defaults{"Morse_Defaults"};
 
     // Reads the tone settings; a missing, empty or "UNKNOWN" key takes its default,
     // which is written back.

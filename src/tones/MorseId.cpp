@@ -71,7 +71,7 @@ void MorseId::waitPasses(int count)
 
 void MorseId::Do_DTMF_Id()
 {
-    if (!DTMF_Available || !DTMF_Available())
+    if (!DTMF_Available())
         return;
     if (cos_.holdsBack())
         return;
@@ -91,8 +91,7 @@ void MorseId::Do_DTMF_Id()
         for (const QChar symbol : code) {
             if (symbol == QLatin1Char('.') || symbol == QLatin1Char('-')) {
                 const bool dot = symbol == QLatin1Char('.');
-                if (DTMF_Play)
-                    DTMF_Play(QString::number(value[dot ? DiNote : DaNote]), value[dot ? DiLength : DaLength]);
+                DTMF_Play(QString::number(value[dot ? DiNote : DaNote]), value[dot ? DiLength : DaLength]);
                 waitPasses(value[BetweenCharacter]);
                 trace += symbol;
             } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Hook.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,9 +27,9 @@ public:
 
     // From the tones: one tone (note or key number as text, length in event passes),
     // returning when it is off again; and whether the DTMF tab's "Available" box is
-    // checked. Unset, nothing sounds and the identification does not run.
-    std::function<void(const QString& text, int length)> DTMF_Play;
-    std::function<bool()> DTMF_Available;
+    // checked.
+    Hook<void(const QString& text, int length)> DTMF_Play{"DTMF_Play"};
+    Hook<bool()> DTMF_Available{"DTMF_Available"};
 
     // The last step of the tone settings' loader: when "DI NOTE" is missing, writes
     // every timing default and the whole code table.

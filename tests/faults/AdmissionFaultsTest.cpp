@@ -75,7 +75,7 @@ TEST_P(AdmissionFaults, thePeerGoingAwayEndsTheRunAndTheNextCallerIsServed)
 
     // The next caller is admitted from the list and greeted to the end.
     lookups[0].during = nullptr;
-    station->admission.tnc.TNC_Send = nullptr;
+    station->admission.tnc.TNC_Send = [](const QString&) {};
     listUser("K7XYZ", "Listed");
     trace.clear();
     connectPeer();

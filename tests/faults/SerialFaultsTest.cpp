@@ -43,6 +43,8 @@ TEST_F(SerialFaults, anUnpluggedTncIsClosedOnceAndTheLinkAndTheRadioGoOn)
     }));
     EXPECT_TRUE(waitFor([&] { return !rcv().filter(QStringLiteral("SYS:TNC port closed, the device is gone")).isEmpty(); }));
     EXPECT_EQ(station->ports.TNC.Avail.value(), CheckBox::Unchecked);
+    EXPECT_TRUE(folder.read(QStringLiteral("TNC.INI")).contains("ENABLED= 1\r\n"))
+        << "tried again at the next start";
     peer->write("TNC:again\n\rCHAT:after the unplug\n\r");
     EXPECT_TRUE(waitShown(QStringLiteral("RCV:CHAT:AFTER THE UNPLUG")));
     settle(50);

@@ -43,6 +43,25 @@ struct Node {
         protocol.devices.TNC_Send = [this](const QString&) { ++tncSends; };
         protocol.devices.DTMF_Play = [this](const QString&, int) { ++tones; };
         protocol.devices.DTMF_Tone_Len = [] { return 3; };
+        // The rest of the station is not here: its hooks answer nothing.
+        protocol.devices.RAD_Send = [](const QString&) {};
+        link.Link_Receive = [](const QString&) {};
+        link.Startup_Banner = [] {};
+        link.Log_Error = [](const QString&, const QString&) {};
+        iphone.Wave_Play = [](int) {};
+        iphone.Set_Tray_Tip = [](const QString&) {};
+        admission.Get_Call_Server_Method = [] { return int(Admission::None); };
+        const auto notFound = [](const QString&) { return false; };
+        admission.Validate_Web_QRZ = notFound;
+        admission.Validate_Web_BuckMaster = notFound;
+        admission.Validate_UALR = notFound;
+        admission.Clear_Validation = [] {};
+        admission.Wave_Play = [](int) {};
+        admission.Set_Tray_Tip = [](const QString&) {};
+        admission.tnc.TNC_Send = [](const QString&) {};
+        admission.tnc.TNC_Open = [] { return false; };
+        admission.greeting.RAD_Open = [] { return false; };
+        admission.greeting.DTMF_Avail = [] { return false; };
     }
 
     IniControl ini;

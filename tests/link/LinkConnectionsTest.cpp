@@ -240,6 +240,10 @@ TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
         } else {
             settle(300);
             EXPECT_TRUE(dispatched.isEmpty()) << dispatched.join(u'|').toStdString();
+            // It is not linked: the shown address stays the caller's, and no line of
+            // the served call (the pending re-send among them) goes to it.
+            EXPECT_EQ(boxes.IpAddr[0].text(), c.served);
+            EXPECT_TRUE(listenerPeer->readAll().isEmpty());
             // The served caller is still heard.
             callerPeer->write("CHAT:from the caller\n\r");
             EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM THE CALLER")); }));

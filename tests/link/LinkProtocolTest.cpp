@@ -196,14 +196,6 @@ TEST_F(Protocol, infoAndRadioRequestLinesAreOnlyShown)
     EXPECT_TRUE(tones.isEmpty());
 }
 
-TEST_F(Protocol, unsetDeviceHooksDoNothing)
-{
-    protocol->devices = DeviceHooks{};
-    state.Caller_Admitted = true;
-    EXPECT_TRUE(answersTo({"TNC:x", "TNCCMD:", "RAD:5"}).isEmpty());
-    EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:5")));
-}
-
 // The operator answers after the peer that asked has gone and another has taken the link.
 TEST_F(Protocol, aRemoteBoxIsAnsweredOnlyToThePeerThatAsked)
 {

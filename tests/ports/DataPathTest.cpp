@@ -1,6 +1,7 @@
 #include "ports/PortsFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -148,21 +149,67 @@ TEST_F(DataPath, aReceiveEvent_showsTheLinesBeforeItsStatus)
     EXPECT_EQ(rcv().at(1), "SYS:RADIO Status=Receive event.");
 }
 
-TEST_F(DataPath, theOtherEndClosed_closesThePortWithOneNotice)
+// A device that goes away while open: hung up (the device stays), or unplugged (its
+// device node and name are gone). The box is cleared for this run only.
+TEST_F(DataPath, aDeviceGoneWhileOpen_isClosedForThisRunAndTriedAgainAtTheNextStart)
 {
-    com1.closeOtherEnd();
-    ASSERT_TRUE(waitFor([&] { return !ports->TNC_Com.portOpen(); }));
-    settle(100);
-    ASSERT_EQ(rcv().size(), 1);
-    EXPECT_TRUE(rcv().first().startsWith("SYS:TNC port closed")) << rcv().first().toStdString();
-    EXPECT_EQ(ports->TNC.Avail.value(), CheckBox::Unchecked);
-    EXPECT_TRUE(ports->TNC.Frame.enabled());
-    EXPECT_EQ(value("TNC.INI", "TNC", "ENABLED"), "0");
-    // The radio is undisturbed.
-    EXPECT_TRUE(ports->RAD_Com.portOpen());
-    ports->TNC_Send();
-    ports->TNC_Receive();
-    EXPECT_EQ(rcv().size(), 1);
+    struct Case {
+        const char* name;
+        bool unplugged;
+        const char* reason;
+    };
+    // The hang-up last: a system that refuses it skips only what is left.
+    const Case cases[] = {{"unplugged", true, "(device vanished)"}, {"hung up", false, "(hang-up)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty tncDevice;
+        ASSERT_TRUE(tncDevice.ok());
+        // The TNC is reached through a link of its own, as a udev name would be.
+        const QString link = folder.file(QStringLiteral("ttyTNC"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(tncDevice.name(), link));
+        qputenv("COM1", link.toLocal8Bit());
+        ports = std::make_unique<Ports>(settings, state, receive, TNC_View, dialogs, events);
+        ports->Send_Link_Message = [this](const QString& text) { linked << text; };
+        ports->TNC_Load();
+        ports->RAD_Load();
+        ASSERT_TRUE(ports->TNC_Com.portOpen());
+        receive.Rcv.clear();
+
+        if (c.unplugged) {
+            ASSERT_TRUE(QFile::remove(link));
+            tncDevice.closeOtherEnd();
+        } else if (!tncDevice.hangUp()) {
+            GTEST_SKIP() << "this system does not let the test hang up a terminal";
+        }
+        ASSERT_TRUE(waitFor([&] { return !ports->TNC_Com.portOpen(); }));
+        settle(100);
+        ASSERT_EQ(rcv().size(), 1);
+        EXPECT_TRUE(rcv().first().startsWith("SYS:TNC port closed")) << rcv().first().toStdString();
+        EXPECT_TRUE(rcv().first().contains(QLatin1String(c.reason))) << rcv().first().toStdString();
+        EXPECT_FALSE(rcv().first().contains(QLatin1String("temporarily"))) << rcv().first().toStdString();
+        EXPECT_EQ(ports->TNC.Avail.value(), CheckBox::Unchecked);
+        EXPECT_TRUE(ports->TNC.Frame.enabled());
+        EXPECT_EQ(value("TNC.INI", "TNC", "ENABLED"), "1") << "the stored value stays";
+        EXPECT_EQ(folder.read(QStringLiteral("TNC.INI")).count("ENABLED= 1\r\n"), 1);
+        // The radio is undisturbed; the closed TNC neither sends nor reads.
+        EXPECT_TRUE(ports->RAD_Com.portOpen());
+        ports->TNC_Send();
+        ports->TNC_Receive();
+        EXPECT_EQ(rcv().size(), 1);
+
+        // The next start-up ticks the box again and opens the device once it is back.
+        Pty back;
+        ASSERT_TRUE(back.ok());
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(back.name(), link));
+        ports = std::make_unique<Ports>(settings, state, receive, TNC_View, dialogs, events);
+        ports->Send_Link_Message = [this](const QString& text) { linked << text; };
+        ports->TNC_Load();
+        EXPECT_EQ(ports->TNC.Avail.value(), CheckBox::Checked);
+        EXPECT_TRUE(ports->TNC_Com.portOpen());
+        ports.reset();
+    }
 }
 
 TEST_F(DataPath, aLineWithoutEnd_isBoundedAndNoticedOnce)

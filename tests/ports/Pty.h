@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +52,9 @@ public:
         ::tcgetattr(device_, &t);
         return t;
     }
+    // Hangs the line up for everyone who holds the device side (needs CAP_SYS_ADMIN);
+    // the device itself stays. false when the system refuses.
+    bool hangUp() const { return ::ioctl(device_, TIOCVHANGUP) == 0; }
     void closeOtherEnd()
     {
         if (master_ >= 0)

@@ -111,12 +111,13 @@ TEST_F(Cos, aBusyFlagHoldsBackOnlyWhileTheBoxIsChecked)
     EXPECT_TRUE(ident.cos.holdsBack());
 }
 
-TEST_F(Cos, aDeviceThatGoesAwayDisablesTheJoystickWithOneNotice)
+TEST_F(Cos, aDeviceThatGoesAwayClearsTheBoxForThisRunWithOneNotice)
 {
     ident.cos.COS_Avail.setValue(CheckBox::Checked);
     pipe.press(2);
     ASSERT_TRUE(waitFor([&] { return ident.cos.COS_Busy; }));
     const qsizetype before = rcv().size();
+    const int passes = events.count();
     pipe.closeDevice();
     ASSERT_TRUE(waitFor([&] { return !joystick.enabled(); }));
     settle(100);
@@ -125,7 +126,21 @@ TEST_F(Cos, aDeviceThatGoesAwayDisablesTheJoystickWithOneNotice)
         << rcv().last().toStdString();
     EXPECT_FALSE(ident.cos.COS_Busy) << "a vanished device does not keep the channel busy";
     EXPECT_EQ(panel2(status), QStringLiteral("COS Not Available"));
-    EXPECT_EQ(ident.cos.COS_Avail.value(), CheckBox::Checked) << "the setting stays";
+    EXPECT_EQ(ident.cos.COS_Avail.value(), CheckBox::Unchecked) << "the box says the detection is off";
+    EXPECT_EQ(events.count(), passes) << "no event pass inside the joystick's own event";
+    EXPECT_EQ(read(QStringLiteral("Quorvane.INI"), QStringLiteral("WAVE"), QStringLiteral("COS ENABLED")),
+              QStringLiteral("1"))
+        << "the stored setting stays for the next start-up";
+    EXPECT_TRUE(file("Quorvane.INI").contains("COS ENABLED= 1"));
+
+    // Plugged back in: one tick switches it on again.
+    pipe.plugIn();
+    ASSERT_TRUE(ident.cos.COS_Avail.setValue(CheckBox::Checked));
+    EXPECT_TRUE(joystick.enabled());
+    EXPECT_EQ(panel2(status), QStringLiteral("COS Available"));
+    EXPECT_EQ(rcv().last(), Product + joystick.productName());
+    pipe.press(2);
+    EXPECT_TRUE(waitFor([&] { return ident.cos.COS_Busy; }));
 }
 
 TEST_F(Cos, startUpRestoresTheStoredBox)

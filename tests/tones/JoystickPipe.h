@@ -17,9 +17,8 @@ class JoystickPipe {
 public:
     JoystickPipe()
     {
-        const QByteArray name = path.toLocal8Bit();
-        if (::mkfifo(name.constData(), 0600) == 0)
-            fd_ = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (::mkfifo(path.toLocal8Bit().constData(), 0600) == 0)
+            plugIn();
     }
     ~JoystickPipe() { closeDevice(); }
     JoystickPipe(const JoystickPipe&) = delete;
@@ -50,6 +49,13 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
+    }
+
+    // The device is back: a writer holds the pipe open again.
+    void plugIn()
+    {
+        if (fd_ < 0)
+            fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     }
 
     TempFolder folder;

@@ -54,6 +54,7 @@ TEST_F(MidiDevicesTest, theStoredDeviceIsChosenByItsExactName)
     };
     for (const auto& c : cases) {
         auto fresh = std::make_unique<Tones>(settings, state, events, &backend);
+        fresh->dtmf.Morse_Defaults = [] {};
         backend.devices = c.devices;
         storeDtmf("Device=" + c.stored + "\r\n");
         fresh->Load_MIDI_Devices();

@@ -143,10 +143,10 @@ TEST_F(Morse, heldBackByTheTonesSwitchAndByABusyChannelOnlyWithDetectionOn)
     EXPECT_EQ(rcv().size(), before);
 }
 
-TEST_F(Morse, anUnsetToneHookStillRunsThePausesAndReports)
+TEST_F(Morse, aToneDeviceThatSoundsNothingStillRunsThePausesAndReports)
 {
     ident.morse.Morse_Defaults();
-    ident.morse.DTMF_Play = nullptr;
+    ident.morse.DTMF_Play = [](const QString&, int) {};
     identify(QStringLiteral("T"));
     EXPECT_EQ(events.count(), 500);
     EXPECT_EQ(rcv().last(), Completed + QStringLiteral("|-|"));

@@ -25,7 +25,12 @@ struct TonesRig {
     FakeMidiBackend backend;
     std::unique_ptr<Tones> tones = std::make_unique<Tones>(settings, state, events, &backend);
 
-    TonesRig() { backend.devices = {QStringLiteral("Synth A"), QStringLiteral("Synth B")}; }
+    TonesRig()
+    {
+        backend.devices = {QStringLiteral("Synth A"), QStringLiteral("Synth B")};
+        // The Morse identification is not part of the rig.
+        tones->dtmf.Morse_Defaults = [] {};
+    }
 
     void storeDtmf(const QByteArray& lines) { folder.write(QStringLiteral("DTMF.INI"), "[DTMF]\r\n" + lines); }
     QByteArray dtmfFile() const { return folder.read(QStringLiteral("DTMF.INI")); }

@@ -34,6 +34,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // The whole station without its window: every subsystem's controls and handlers,
 // wired together, and the window's start-up, first activation, unload and Exit.
@@ -115,6 +116,14 @@ public:
     void Startup_Banner();
     void Tab_Change();
     void Launch_To_Notepad();
+
+    // Every hook of the subsystems that the constructor wires, by name, and whether it
+    // is set. A hook added to the wiring is added here too.
+    struct HookState {
+        QString name; // owner.hook, as in "admission.Wave_Play"
+        bool set;
+    };
+    std::vector<HookState> hooks() const;
 
 private:
     void Program_End();

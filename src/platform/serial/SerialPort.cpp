@@ -1,7 +1,9 @@
 #include "platform/serial/SerialPort.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -74,7 +76,8 @@ bool SerialPort::setPortOpen(bool on)
 bool SerialPort::open()
 {
     error_.clear();
-    port_.setPortName(devicePath(commPort_));
+    openedPath_ = devicePath(commPort_);
+    port_.setPortName(openedPath_);
     port_.setBaudRate(settings_.baud);
     port_.setParity(settings_.parity);
     port_.setDataBits(settings_.dataBits);
@@ -180,9 +183,21 @@ void SerialPort::failed(QSerialPort::SerialPortError error)
         return;
     }
     // Closing at once stops the notifiers of a dead device from firing again.
-    const QString reason = port_.errorString();
+    const QString reason = goneReason(error);
     close();
     Q_EMIT vanished(reason);
+}
+
+// Why an open device failed: its node is gone (unplugged), the line was hung up, or,
+// failing both, the platform's own text.
+QString SerialPort::goneReason(QSerialPort::SerialPortError error) const
+{
+    if (!QFileInfo::exists(openedPath_))
+        return QStringLiteral("device vanished");
+    pollfd p{int(port_.handle()), POLLIN | POLLOUT, 0};
+    if (error == QSerialPort::ResourceError || (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)))
+        return QStringLiteral("hang-up");
+    return port_.errorString();
 }
 
 void SerialPort::pollModemLines()

@@ -25,7 +25,9 @@
 //   buffer. Line errors (break, framing, parity, overrun) are not reported by the
 //   platform. commEvent() names the event while onComm() runs.
 // - A device that goes away while open (read or write error, hang-up) closes the port
-//   and raises vanished() once, with the reason; no further event comes from it.
+//   and raises vanished() once, with the reason: "device vanished" when its device
+//   node is gone (unplugged), "hang-up" when the line was hung up, else the platform's
+//   error text; no further event comes from it.
 // Every event is delivered on the owning thread from the event loop. Handlers may
 // call back into the port, close it and open it again.
 class SerialPort : public QObject {
@@ -89,6 +91,7 @@ private:
     void raise(int event);
     void readyRead();
     void failed(QSerialPort::SerialPortError error);
+    QString goneReason(QSerialPort::SerialPortError error) const;
     void pollModemLines();
     bool applyHandshaking();
 
@@ -103,4 +106,5 @@ private:
     int rThreshold_ = 0;
     int commEvent_ = 0;
     QString error_;
+    QString openedPath_; // the device of the last opening
 };

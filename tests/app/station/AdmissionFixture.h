@@ -39,8 +39,9 @@ struct AdmissionFixture : StationFixture {
         a.tnc.TNC_Open = [this] { return tncOpen; };
         a.tnc.TNC_Send = [this](const QString& text) { trace << QStringLiteral("TNC<") + text; };
         a.Wave_Play = [this](int index) { trace << QStringLiteral("WAVE<%1").arg(index); };
-        a.Set_Tray_Tip = [this](const QString& tip) { trace << QStringLiteral("TIP<") + tip; };
-        station->iphone.Set_Tray_Tip = a.Set_Tray_Tip;
+        const auto tip = [this](const QString& tip) { trace << QStringLiteral("TIP<") + tip; };
+        a.Set_Tray_Tip = tip;
+        station->iphone.Set_Tray_Tip = tip;
     }
 
     std::function<bool(const QString&)> lookup(int m)
