@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 IniTransaction::IniTransaction(IniControl& ini, const QString& fullPath, int flushIntervalMs)
     : ini_(ini), path_(FileNameMatch::resolve(fullPath)), flushIntervalMs_(flushIntervalMs)
 {
@@ -50,6 +52,7 @@ bool IniTransaction::store(const QString& section, const QString& key, const QSt
         error_ = QStringLiteral("the file would grow beyond %1 MiB").arg(ProfileText::MaxFileBytes / (1024 * 1024));
         return false;
     }
+    ++pending_;
     if (!file_.setValue(section, key, value))
         return true;
     sizeBound_ = grown;
@@ -62,8 +65,10 @@ bool IniTransaction::store(const QString& section, const QString& key, const QSt
 bool IniTransaction::flush()
 {
     sinceFlush_.restart();
-    if (!dirty_)
+    if (!dirty_) {
+        stored_ += std::exchange(pending_, 0);
         return true;
+    }
     const QByteArray bytes = file_.serialize();
     sizeBound_ = bytes.size();
     if (const QString why = AtomicReplace::write(path_, bytes); !why.isEmpty()) {
@@ -71,6 +76,7 @@ bool IniTransaction::flush()
         return false;
     }
     dirty_ = false;
+    stored_ += std::exchange(pending_, 0);
     return true;
 }
 
