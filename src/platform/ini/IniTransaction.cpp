@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -36,8 +37,16 @@ IniTransaction::~IniTransaction()
 
 bool IniTransaction::holds(const QString& fullPath) const
 {
-    return active_ && FileNameMatch::folderOf(fullPath) == FileNameMatch::folderOf(path_) &&
-           FileNameMatch::nameOf(fullPath).compare(FileNameMatch::nameOf(path_), Qt::CaseInsensitive) == 0;
+    // Both resolved: another spelling that exists beside this file is another file,
+    // one that does not exist (yet) is this one.
+    if (!active_)
+        return false;
+    if (fullPath == path_)
+        return true;
+    struct stat st {};
+    return FileNameMatch::folderOf(fullPath) == FileNameMatch::folderOf(path_) &&
+           FileNameMatch::nameOf(fullPath).compare(FileNameMatch::nameOf(path_), Qt::CaseInsensitive) == 0 &&
+           ::lstat(QFile::encodeName(fullPath).constData(), &st) != 0;
 }
 
 bool IniTransaction::store(const QString& section, const QString& key, const QString& value)

@@ -2,6 +2,7 @@
 
 #include "platform/ini/AtomicReplace.h"
 #include "platform/ini/FileNameMatch.h"
+#include "platform/ini/IniTransaction.h"
 
 #include <QFile>
 
@@ -163,6 +164,20 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
     EXPECT_EQ(folder.read(QStringLiteral("Users.INI")), QByteArray("[ValidUsers]\r\nW1AW=exact\r\nK1ABC=x\r\n"));
     EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nW1AW=upper\r\n"));
     EXPECT_TRUE(ini.takeSpellingNotices().isEmpty()) << "each once";
+
+    // A batch on one spelling holds that file alone.
+    {
+        IniTransaction batch(ini, folder.file(QStringLiteral("Users.INI")), 60000);
+        ASSERT_TRUE(batch.active());
+        ASSERT_TRUE(write(QStringLiteral("USERS.INI"), QStringLiteral("ValidUsers"), QStringLiteral("N0UP"),
+                          QStringLiteral("u")));
+        EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nW1AW=upper\r\nN0UP=u\r\n"));
+        ASSERT_TRUE(write(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), QStringLiteral("N0EX"),
+                          QStringLiteral("e")));
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("Users.INI")),
+              QByteArray("[ValidUsers]\r\nW1AW=exact\r\nK1ABC=x\r\nN0EX=e\r\n"));
 
     QStringList others;
     EXPECT_EQ(FileNameMatch::resolve(folder.file(QStringLiteral("Users.INI")), &others),
