@@ -180,7 +180,8 @@ int main(int argc, char** argv)
             settings.Log_Action(QStringLiteral("CALLSIGN: W1AW"), QStringLiteral("W1AW"));
     });
     const qint64 writtenBytes = bytesWritten() - writtenBefore;
-    const double entrySize = double(QFileInfo(folder + QStringLiteral("/Log.INI")).size() - logBefore) / entries;
+    const double entrySize =
+        double(QFileInfo(folder + QStringLiteral("/Log.INI")).size() - logBefore) / entries;
     std::printf("log of %lld bytes, %d entries of %.1f bytes each\n", logBefore, entries, entrySize);
     std::printf("%-44s %9.3f s  %8.1f us/call\n", "store Log_Action", logTime, logTime * 1e6 / entries);
     if (writtenBefore >= 0)

@@ -63,7 +63,9 @@ QString replacedFile(const QString& path)
         if (n <= 0 || std::size_t(n) >= sizeof target)
             return current;
         const QString next = QFile::decodeName(QByteArray(target, qsizetype(n)));
-        current = next.startsWith(QLatin1Char('/')) ? next : FileNameMatch::folderOf(current) + QLatin1Char('/') + next;
+        current = next.startsWith(QLatin1Char('/'))
+                      ? next
+                      : FileNameMatch::folderOf(current) + QLatin1Char('/') + next;
     }
     return current;
 }

@@ -257,7 +257,8 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
     return true;
 }
 
-std::optional<QByteArray> ProfileFile::appendedBytes(QStringView section, QStringView key, const QString& value) const
+std::optional<QByteArray> ProfileFile::appendedBytes(QStringView section, QStringView key,
+                                                     const QString& value) const
 {
     const auto found = sectionIndex_.constFind(fold(ProfileText::trimmed(section)));
     if (found == sectionIndex_.cend() || std::size_t(*found) + 1 != sections_.size())

@@ -110,7 +110,8 @@ TEST(ProfileCrash, killedWriterLeavesOldOrNewFile)
                   folder.file(QStringLiteral("Crash.INI")));
         // The next start clears what the kill left, and only that.
         AtomicReplace::removeStale(folder.path());
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Crash.INI")});
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Crash.INI")});
         EXPECT_EQ(folder.read(QStringLiteral("Crash.INI")), bytes);
     }
 }

@@ -47,8 +47,8 @@ TEST_F(IniControlTest, fileNamesIgnoreCase)
     // Two spellings side by side: a spelling that is there is that file; any other
     // meets the first in code-point order.
     ASSERT_TRUE(folder.write(QStringLiteral("radio.ini"), "[RADIO]\r\nPORT=2\r\n"));
-    for (const auto& [spelling, port] : {std::pair{"Radio.INI", "1"}, {"radio.ini", "2"}, {"RADIO.INI", "1"},
-                                         {"rAdIo.InI", "1"}})
+    for (const auto& [spelling, port] :
+         {std::pair{"Radio.INI", "1"}, {"radio.ini", "2"}, {"RADIO.INI", "1"}, {"rAdIo.InI", "1"}})
         EXPECT_EQ(read(QString::fromLatin1(spelling), QStringLiteral("RADIO"), QStringLiteral("PORT")),
                   QString::fromLatin1(port))
             << spelling;

@@ -39,7 +39,8 @@ TEST_F(StoreWriteTest, aSymlinkedFileStaysALinkAndItsTargetChanges)
         {"chain", folder.file(QStringLiteral("TNC.INI")), folder.file(QStringLiteral("Radio.INI"))},
     };
     for (const auto& c : cases)
-        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()),
+                  0);
     ASSERT_TRUE(folder.write(QStringLiteral("shared/Users.INI"), "[ValidUsers]\r\nW1AW=old\r\n"));
 
     int n = 0;
@@ -51,15 +52,17 @@ TEST_F(StoreWriteTest, aSymlinkedFileStaysALinkAndItsTargetChanges)
         ASSERT_TRUE(write(FileNameMatch::nameOf(c.link).toUpper(), QStringLiteral("ValidUsers"), call, value))
             << ini.lastWriteError().toStdString();
         EXPECT_TRUE(S_ISLNK(statOf(c.link, false).st_mode));
-        EXPECT_EQ(folder.read(QStringLiteral("shared/Users.INI")), "[ValidUsers]\r\nW1AW=" + value.toLatin1() + "\r\n");
+        EXPECT_EQ(folder.read(QStringLiteral("shared/Users.INI")),
+                  "[ValidUsers]\r\nW1AW=" + value.toLatin1() + "\r\n");
         EXPECT_NE(statOf(shared).st_ino, before) << "replaced, not rewritten in place";
         // Every link reads the shared file.
         for (const auto& other : cases)
             EXPECT_EQ(read(FileNameMatch::nameOf(other.link), QStringLiteral("ValidUsers"), call), value);
     }
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("Radio.INI"), QStringLiteral("TNC.INI"), QStringLiteral("Users.INI"),
-                                    QStringLiteral("shared")}));
-    EXPECT_EQ(QDir(folder.file(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Radio.INI"), QStringLiteral("TNC.INI"),
+                                    QStringLiteral("Users.INI"), QStringLiteral("shared")}));
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("shared")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Users.INI")});
 }
 
@@ -75,16 +78,19 @@ TEST_F(StoreWriteTest, aNewKeyAtTheEndIsAppendedEveryOtherWriteReplaces)
         QByteArray after;
         bool appended;
     } cases[] = {
-        {"new key at the end", "[Log Entries]\r\na=1\r\n", "log entries", "b", "[Log Entries]\r\na=1\r\nb=v\r\n", true},
+        {"new key at the end", "[Log Entries]\r\na=1\r\n", "log entries", "b",
+         "[Log Entries]\r\na=1\r\nb=v\r\n", true},
         {"LF file", "[L]\na=1\n", "L", "b", "[L]\na=1\nb=v\r\n", true},
         {"torn last line", "[L]\r\na=1\r\nb=Act", "L", "c", "[L]\r\na=1\r\nb=Act\r\nc=v\r\n", true},
         {"only a section line", "[L]", "L", "c", "[L]\r\nc=v\r\n", true},
         {"no section at all", "a=1\r\n", "", "c", "a=1\r\nc=v\r\n", true},
         {"blank line after the section", "[L]\r\na=1\r\n\r\n", "L", "c", "[L]\r\na=1\r\nc=v\r\n\r\n", false},
-        {"not the last section", "[A]\r\na=1\r\n[B]\r\nb=1\r\n", "A", "c", "[A]\r\na=1\r\nc=v\r\n[B]\r\nb=1\r\n", false},
+        {"not the last section", "[A]\r\na=1\r\n[B]\r\nb=1\r\n", "A", "c",
+         "[A]\r\na=1\r\nc=v\r\n[B]\r\nb=1\r\n", false},
         {"existing key", "[L]\r\na=1\r\n", "L", "A", "[L]\r\na=v\r\n", false},
         {"new section", "[L]\r\na=1\r\n", "M", "c", "[L]\r\na=1\r\n[M]\r\nc=v\r\n", false},
-        {"a later duplicate section", "[L]\r\na=1\r\n[L]\r\nb=1\r\n", "L", "c", "[L]\r\na=1\r\nc=v\r\n[L]\r\nb=1\r\n", false},
+        {"a later duplicate section", "[L]\r\na=1\r\n[L]\r\nb=1\r\n", "L", "c",
+         "[L]\r\na=1\r\nc=v\r\n[L]\r\nb=1\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,8 +99,8 @@ TEST_F(StoreWriteTest, aNewKeyAtTheEndIsAppendedEveryOtherWriteReplaces)
         // Read first, as a log entry does when it looks for a free key.
         (void)read(QStringLiteral("Log.INI"), QString::fromLatin1(c.section), QString::fromLatin1(c.key));
         const ino_t before = statOf(path).st_ino;
-        ASSERT_TRUE(write(QStringLiteral("LOG.INI"), QString::fromLatin1(c.section), QString::fromLatin1(c.key),
-                          QStringLiteral("v")))
+        ASSERT_TRUE(write(QStringLiteral("LOG.INI"), QString::fromLatin1(c.section),
+                          QString::fromLatin1(c.key), QStringLiteral("v")))
             << ini.lastWriteError().toStdString();
         EXPECT_EQ(folder.read(QStringLiteral("Log.INI")), c.after);
         EXPECT_EQ(statOf(path).st_ino == before, c.appended);
@@ -108,7 +114,8 @@ TEST_F(StoreWriteTest, aNewKeyAtTheEndIsAppendedEveryOtherWriteReplaces)
 TEST_F(StoreWriteTest, appendsFollowChangesOfOtherPrograms)
 {
     ASSERT_TRUE(folder.write(QStringLiteral("Log.INI"), "[L]\r\na=1\r\n"));
-    ASSERT_TRUE(write(QStringLiteral("Log.INI"), QStringLiteral("L"), QStringLiteral("b"), QStringLiteral("2")));
+    ASSERT_TRUE(
+        write(QStringLiteral("Log.INI"), QStringLiteral("L"), QStringLiteral("b"), QStringLiteral("2")));
     // Another program grows the file in place, within the same tick of the clock.
     {
         QFile file(folder.file(QStringLiteral("Log.INI")));
@@ -116,27 +123,35 @@ TEST_F(StoreWriteTest, appendsFollowChangesOfOtherPrograms)
         ASSERT_EQ(file.write("x=9\r\n"), 5);
     }
     EXPECT_EQ(read(QStringLiteral("Log.INI"), QStringLiteral("L"), QStringLiteral("x")), QStringLiteral("9"));
-    ASSERT_TRUE(write(QStringLiteral("Log.INI"), QStringLiteral("L"), QStringLiteral("c"), QStringLiteral("3")));
+    ASSERT_TRUE(
+        write(QStringLiteral("Log.INI"), QStringLiteral("L"), QStringLiteral("c"), QStringLiteral("3")));
     EXPECT_EQ(folder.read(QStringLiteral("Log.INI")), QByteArray("[L]\r\na=1\r\nb=2\r\nx=9\r\nc=3\r\n"));
 }
 
 // Only the store's own temporary files go; everything else in the folder stays.
 TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
 {
-    const QStringList stale = {QStringLiteral(".Users.INI.3k9z0a1b2c3d4.tmp"), QStringLiteral(".Log.INI.0.tmp"),
-                               QStringLiteral(".a.b.c.tmp")};
-    const QStringList kept = {QStringLiteral("Users.INI"),           QStringLiteral(".Users.INI.tmp"),
-                              QStringLiteral(".Users.INI.ABC.tmp"),  QStringLiteral("Users.INI.abc.tmp"),
-                              QStringLiteral("..abc.tmp"),           QStringLiteral(".Users.INI.abc.tmp~"),
-                              QStringLiteral(".Users.INI.abcdefghijklmn.tmp"), QStringLiteral("Rcv_Buffer.Tmp")};
+    const QStringList stale = {QStringLiteral(".Users.INI.3k9z0a1b2c3d4.tmp"),
+                               QStringLiteral(".Log.INI.0.tmp"), QStringLiteral(".a.b.c.tmp")};
+    const QStringList kept = {QStringLiteral("Users.INI"),
+                              QStringLiteral(".Users.INI.tmp"),
+                              QStringLiteral(".Users.INI.ABC.tmp"),
+                              QStringLiteral("Users.INI.abc.tmp"),
+                              QStringLiteral("..abc.tmp"),
+                              QStringLiteral(".Users.INI.abc.tmp~"),
+                              QStringLiteral(".Users.INI.abcdefghijklmn.tmp"),
+                              QStringLiteral("Rcv_Buffer.Tmp")};
     for (const QString& name : stale + kept)
         ASSERT_TRUE(folder.write(name, "x"));
     // A folder and a link of the pattern are not files the store made.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".Radio.INI.abc.tmp")));
-    ASSERT_EQ(::symlink("Users.INI", QFile::encodeName(folder.file(QStringLiteral(".TNC.INI.abc.tmp"))).constData()), 0);
+    ASSERT_EQ(::symlink("Users.INI",
+                        QFile::encodeName(folder.file(QStringLiteral(".TNC.INI.abc.tmp"))).constData()),
+              0);
 
     EXPECT_EQ(AtomicReplace::removeStale(folder.path()), int(stale.size()));
-    QStringList expected = kept + QStringList{QStringLiteral(".Radio.INI.abc.tmp"), QStringLiteral(".TNC.INI.abc.tmp")};
+    QStringList expected =
+        kept + QStringList{QStringLiteral(".Radio.INI.abc.tmp"), QStringLiteral(".TNC.INI.abc.tmp")};
     expected.sort();
     EXPECT_EQ(names(), expected);
     EXPECT_EQ(AtomicReplace::removeStale(folder.file(QStringLiteral("missing"))), 0);
@@ -156,12 +171,14 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
         EXPECT_EQ(read(QString::fromLatin1(c.asked), QStringLiteral("ValidUsers"), QStringLiteral("W1AW")),
                   QString::fromLatin1(c.found))
             << c.asked;
-    EXPECT_EQ(ini.takeSpellingNotices(),
-              (QStringList{QStringLiteral("Two spellings of one file: Users.INI is used, USERS.INI is ignored"),
-                           QStringLiteral("Two spellings of one file: USERS.INI is used, Users.INI is ignored")}));
+    EXPECT_EQ(
+        ini.takeSpellingNotices(),
+        (QStringList{QStringLiteral("Two spellings of one file: Users.INI is used, USERS.INI is ignored"),
+                     QStringLiteral("Two spellings of one file: USERS.INI is used, Users.INI is ignored")}));
     ASSERT_TRUE(write(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), QStringLiteral("K1ABC"),
                       QStringLiteral("x")));
-    EXPECT_EQ(folder.read(QStringLiteral("Users.INI")), QByteArray("[ValidUsers]\r\nW1AW=exact\r\nK1ABC=x\r\n"));
+    EXPECT_EQ(folder.read(QStringLiteral("Users.INI")),
+              QByteArray("[ValidUsers]\r\nW1AW=exact\r\nK1ABC=x\r\n"));
     EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nW1AW=upper\r\n"));
     EXPECT_TRUE(ini.takeSpellingNotices().isEmpty()) << "each once";
 
@@ -171,7 +188,8 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
         ASSERT_TRUE(batch.active());
         ASSERT_TRUE(write(QStringLiteral("USERS.INI"), QStringLiteral("ValidUsers"), QStringLiteral("N0UP"),
                           QStringLiteral("u")));
-        EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nW1AW=upper\r\nN0UP=u\r\n"));
+        EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")),
+                  QByteArray("[ValidUsers]\r\nW1AW=upper\r\nN0UP=u\r\n"));
         ASSERT_TRUE(write(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), QStringLiteral("N0EX"),
                           QStringLiteral("e")));
         EXPECT_TRUE(batch.commit());

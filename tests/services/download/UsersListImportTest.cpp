@@ -119,7 +119,8 @@ TEST_F(UsersListImportTest, largeList_isCountedPastSixteenBits_andEachEntryIsRea
 // (whose capitals lie outside Latin-1) stay as they are.
 TEST_F(UsersListImportTest, entriesAreUpperCasedWithinLatin1)
 {
-    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"), QStringLiteral("straße=münchen\nµk1ÿ=àéþ÷ x\n").toUtf8()));
+    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"),
+                             QStringLiteral("straße=münchen\nµk1ÿ=àéþ÷ x\n").toUtf8()));
     dialogs.answerMessage(Dialogs::Answer::Yes);
     dialogs.answerMessage(Dialogs::Answer::No);
     import.Import_Users_List();
@@ -133,7 +134,8 @@ TEST_F(UsersListImportTest, entriesAreUpperCasedWithinLatin1)
 // one error-log entry, nothing counted as stored, and the list stays for another try.
 TEST_F(UsersListImportTest, aUsersFileTheStoreRefuses_stopsTheImportAtOnce)
 {
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Users.INI"))); // refused by the store, even for root
+    // A folder in the file's place: refused by the store, even for root.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Users.INI")));
     QByteArray list;
     for (int i = 0; i < 2000; ++i)
         list += "K" + QByteArray::number(i) + "=V\n";

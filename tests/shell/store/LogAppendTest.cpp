@@ -1,5 +1,5 @@
-#include "shell/Settings.h"
 #include "platform/ini/IniControl.h"
+#include "shell/Settings.h"
 #include "support/FakeClock.h"
 #include "support/TempFolder.h"
 
@@ -70,10 +70,12 @@ TEST_F(LogAppendTest, anEntryCostsTheEntryNotTheFile)
 // starts on a line of its own and every earlier one stays as it was.
 TEST_F(LogAppendTest, aTornLastEntryIsEndedBeforeTheNextOne)
 {
-    const QByteArray torn = "[Log Entries]\r\n01/01/96 01:00:00 AM=Action:System Startup\r\n01/01/96 01:00:01 AM=Act";
+    const QByteArray torn =
+        "[Log Entries]\r\n01/01/96 01:00:00 AM=Action:System Startup\r\n01/01/96 01:00:01 AM=Act";
     ASSERT_TRUE(folder.write(QStringLiteral("Log.INI"), torn));
     settings.Log_Action(QStringLiteral("Disconnect"), QString());
-    EXPECT_EQ(folder.read(QStringLiteral("Log.INI")), torn + "\r\n19/12/96 03:04:05 PM=Action:Disconnect\r\n");
+    EXPECT_EQ(folder.read(QStringLiteral("Log.INI")),
+              torn + "\r\n19/12/96 03:04:05 PM=Action:Disconnect\r\n");
     EXPECT_EQ(settings.Read_INI(QStringLiteral("Log.INI"), QStringLiteral("Log Entries"),
                                 QStringLiteral("01/01/96 01:00:00 AM"), QString()),
               QStringLiteral("Action:System Startup"));
@@ -88,21 +90,25 @@ TEST_F(LogAppendTest, theStationsSpellingIsUsedAndTheOtherIsLoggedOnce)
     for (const char* spelling : {"Users.INI", "USERS.INI", "users.ini"}) {
         const QString file = QString::fromLatin1(spelling);
         EXPECT_EQ(settings.path(file), folder.file(QStringLiteral("Users.INI")));
-        EXPECT_EQ(settings.Read_INI(file, QStringLiteral("ValidUsers"), QStringLiteral("W1AW"), QStringLiteral("NOTFOUND")),
+        EXPECT_EQ(settings.Read_INI(file, QStringLiteral("ValidUsers"), QStringLiteral("W1AW"),
+                                    QStringLiteral("NOTFOUND")),
                   QStringLiteral("Validated thru QRZ"))
             << spelling;
-        EXPECT_EQ(settings.Read_INI(file, QStringLiteral("ValidUsers"), QStringLiteral("K1ABC"), QStringLiteral("NOTFOUND")),
+        EXPECT_EQ(settings.Read_INI(file, QStringLiteral("ValidUsers"), QStringLiteral("K1ABC"),
+                                    QStringLiteral("NOTFOUND")),
                   QStringLiteral("NOTFOUND"))
             << spelling;
     }
-    ASSERT_TRUE(settings.Write_INI(QStringLiteral("USERS.INI"), QStringLiteral("ValidUsers"), QStringLiteral("N0NEW"),
-                                   QStringLiteral("Validated thru MANUAL")));
+    ASSERT_TRUE(settings.Write_INI(QStringLiteral("USERS.INI"), QStringLiteral("ValidUsers"),
+                                   QStringLiteral("N0NEW"), QStringLiteral("Validated thru MANUAL")));
     EXPECT_EQ(folder.read(QStringLiteral("Users.INI")),
               QByteArray("[ValidUsers]\r\nW1AW=Validated thru QRZ\r\nN0NEW=Validated thru MANUAL\r\n"));
-    EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nK1ABC=Validated thru QRZ\r\n"));
-    EXPECT_EQ(folder.read(QStringLiteral("Error.INI")),
-              QByteArray("[Error Entries]\r\n19/12/96 03:04:05 PM=Two spellings of one file: Users.INI is used, "
-                         "USERS.INI is ignored Module:INI\r\n"));
+    EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")),
+              QByteArray("[ValidUsers]\r\nK1ABC=Validated thru QRZ\r\n"));
+    EXPECT_EQ(
+        folder.read(QStringLiteral("Error.INI")),
+        QByteArray("[Error Entries]\r\n19/12/96 03:04:05 PM=Two spellings of one file: Users.INI is used, "
+                   "USERS.INI is ignored Module:INI\r\n"));
     EXPECT_EQ(Settings::Station_Spelling(QStringLiteral("RADIO.INI")), QStringLiteral("Radio.INI"));
     EXPECT_EQ(Settings::Station_Spelling(QStringLiteral("quorvane.lst")), QStringLiteral("quorvane.lst"));
 }
