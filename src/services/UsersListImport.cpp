@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace {
 const QString UsersFile = QStringLiteral("Users.INI");
 const QString Section = QStringLiteral("ValidUsers");
@@ -96,7 +98,7 @@ void UsersListImport::Import_Users_List()
             }
             file.close();
             const bool batched = batch.active();
-            if (!batch.commit() && !stopped)
+            if (!batch.commit() && !std::exchange(stopped, true))
                 settings_.Log_Error(batch.error(), QStringLiteral("Import_Users_List"));
             // Writes of the batch that never reached the file are not counted.
             if (batched)

@@ -152,6 +152,30 @@ TEST_F(UsersListImportTest, aUsersFileTheStoreRefuses_stopsTheImportAtOnce)
     EXPECT_EQ(pointer.shape(), MousePointer::Shape::Default);
 }
 
+// A file that stops taking writes in the middle of the import: the import ends at the
+// refused write, and the count is that of the entries in the file.
+TEST_F(UsersListImportTest, aWriteRefusedMidway_stopsThereAndCountsWhatReachedTheFile)
+{
+    UsersListImport everyWrite{settings, receive, dialogs, events, pointer, 0}; // each write replaces the file
+    QByteArray list;
+    for (int i = 0; i < 100; ++i)
+        list += "K" + QByteArray::number(i) + "=V\n";
+    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"), list));
+    events.onPending([&](long line) {
+        if (line == 5) { // a folder in the file's place: nothing can be renamed over it
+            ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Users.INI"))));
+            ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Users.INI/inside")));
+        }
+    });
+    dialogs.answerMessage(Dialogs::Answer::Yes);
+    everyWrite.Import_Users_List();
+    EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  5 Users processed in INI")});
+    const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
+    EXPECT_EQ(errors.count("\r\n"), 2) << errors.toStdString();
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(folder.exists(QStringLiteral("Quorvane.lst")));
+}
+
 // Run by the test below in a child process: imports a large list, replacing the file
 // every few milliseconds, slowly enough to be killed in the middle.
 const char* const ChildFolder = "QUORVN32_IMPORT_KILL_FOLDER";
