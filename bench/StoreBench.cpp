@@ -1,6 +1,8 @@
 // Times the settings store against a naive writer on the users-list import pattern:
 // COUNT new keys written one by one into one section of one file, then COUNT reads of
-// them. Prints the times and the ratio store / naive.
+// them. Prints the times and the ratio store / naive. Then logs 400 entries into an
+// action log just under its rotation size and prints the bytes written per entry
+// beside the entry's own size (where /proc/self/io tells the bytes written).
 //
 //   bench_store [--count N] [--folder DIR]
 //
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,6 +65,18 @@ QString naiveRead(const QString& path, const QString& key)
         if (line.toLower().startsWith(wanted))
             return QString::fromUtf8(line.mid(wanted.size())).trimmed();
     return {};
+}
+
+// Bytes this process has handed to write() so far; -1 where the system does not say.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 double seconds(const std::function<void()>& run)
@@ -135,9 +150,9 @@ int main(int argc, char** argv)
             ok &= naiveRead(naivePath, callSign(i)) == entryText(i);
     });
 
-    const qint64 size = QFileInfo(folder + QStringLiteral("/USERS.INI")).size();
+    const qint64 size = QFileInfo(folder + QStringLiteral("/Users.INI")).size();
     std::printf("folder: %s, %d keys, final file %lld bytes\n", qPrintable(folder), count, size);
-    std::printf("%-44s %9.3f s  %8.1f us/call\n", "store Write_INI (atomic replace, fsync)", storeWrite,
+    std::printf("%-44s %9.3f s  %8.1f us/call\n", "store Write_INI (append, fsync)", storeWrite,
                 storeWrite * 1e6 / count);
     std::printf("%-44s %9.3f s  %8.1f us/call\n", "naive write (read, append, rewrite)", naiveWriteTime,
                 naiveWriteTime * 1e6 / count);
@@ -148,6 +163,30 @@ int main(int argc, char** argv)
     std::printf("%-44s %9.3f s  %8.1f us/call\n", "naive read (read, scan)", naiveReadTime,
                 naiveReadTime * 1e6 / count);
     std::printf("%-44s %9.3f\n", "ratio store / naive, reads", storeRead / naiveReadTime);
+
+    // The action log just under its rotation size, and a burst of link lines logged.
+    const int entries = 400;
+    QByteArray log = "[Log Entries]\r\n";
+    for (int i = 0; log.size() < Settings::LogGenerationBytes - 64 * 1024; ++i)
+        log += "01/01/96 01:00:00 AM #" + QByteArray::number(i) + "=Action:CALLSIGN: K1ABC User:K1ABC\r\n";
+    {
+        QFile file(folder + QStringLiteral("/Log.INI"));
+        ok &= file.open(QIODevice::WriteOnly) && file.write(log) == log.size();
+    }
+    const qint64 logBefore = QFileInfo(folder + QStringLiteral("/Log.INI")).size();
+    const qint64 writtenBefore = bytesWritten();
+    const double logTime = seconds([&] {
+        for (int i = 0; i < entries; ++i)
+            settings.Log_Action(QStringLiteral("CALLSIGN: W1AW"), QStringLiteral("W1AW"));
+    });
+    const qint64 writtenBytes = bytesWritten() - writtenBefore;
+    const double entrySize =
+        double(QFileInfo(folder + QStringLiteral("/Log.INI")).size() - logBefore) / entries;
+    std::printf("log of %lld bytes, %d entries of %.1f bytes each\n", logBefore, entries, entrySize);
+    std::printf("%-44s %9.3f s  %8.1f us/call\n", "store Log_Action", logTime, logTime * 1e6 / entries);
+    if (writtenBefore >= 0)
+        std::printf("%-44s %9.1f bytes/entry (entry %.1f bytes, ratio %.2f)\n", "written per log entry",
+                    double(writtenBytes) / entries, entrySize, double(writtenBytes) / entries / entrySize);
     if (!ok) {
         std::fprintf(stderr, "a value read back differs from the one written\n");
         return 1;

@@ -14,9 +14,11 @@
 #include "platform/desktop/InstanceLock.h"
 #include "platform/desktop/TextViewer.h"
 #include "platform/desktop/UnameOsVersion.h"
+#include "platform/ini/AtomicReplace.h"
 #include "platform/joystick/Joystick.h"
 #include "platform/wave/AlsaWaveSink.h"
 #include "platform/wave/WavePlayer.h"
+#include "services/UpdateAccount.h"
 #include "shell/VisibleControls.h"
 
 #include <QApplication>
@@ -71,6 +73,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(lock.reason()));
         return 2;
     }
+    AtomicReplace::removeStale(line->folder);
+    // Before any thread or child process: the secret stays in the station alone.
+    const auto updateAccount = UpdateAccount::takeFromEnvironment();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvn32"));
@@ -90,6 +95,7 @@ int main(int argc, char** argv)
     options.folder = line->folder;
     options.ports.address = line->address;
     options.icon = App_Icon_Image(64);
+    options.updateAccount = updateAccount;
     Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, options);
     MainWindow window(station);
     // The end of the program, after the unload steps, whatever is still open or

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,4 +55,24 @@ UpdateAccount UpdateAccount::fromEnvironment()
     else if (const QString file = qEnvironmentVariable("UPDATE_PASSWORD_FILE"); !file.isEmpty())
         account.password = passwordFromFile(file, account.refused);
     return account;
+}
+
+std::function<UpdateAccount()> UpdateAccount::takeFromEnvironment()
+{
+    std::optional<QString> password;
+    if (char* value = std::getenv("UPDATE_PASSWORD")) {
+        password = QString::fromLocal8Bit(value);
+        // Blanked where it stood, so that it does not stay readable in the memory of
+        // the process's first environment either.
+        std::memset(value, 0, std::strlen(value));
+        qunsetenv("UPDATE_PASSWORD");
+    }
+    return [password] {
+        UpdateAccount account = fromEnvironment();
+        if (password) {
+            account.password = *password;
+            account.refused.clear();
+        }
+        return account;
+    };
 }

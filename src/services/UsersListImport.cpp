@@ -6,6 +6,7 @@
 #include "platform/ini/FileNameMatch.h"
 #include "platform/ini/ProfileRules.h"
 #include "platform/ini/ProfileText.h"
+#include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 
@@ -13,8 +14,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace {
-const QString UsersFile = QStringLiteral("USERS.INI");
+const QString UsersFile = QStringLiteral("Users.INI");
 const QString Section = QStringLiteral("ValidUsers");
 const QString Title = QStringLiteral("Quorvane");
 
@@ -64,8 +67,9 @@ void UsersListImport::Import_Users_List()
                             Dialogs::Buttons::YesNo, Title) != Dialogs::Answer::Yes)
         return;
 
-    int count = 0;
+    qint64 count = 0;
     int skipped = 0;
+    bool stopped = false; // by a write that the store refused
     {
         const MousePointer::Hourglass hourglass(pointer_);
         QFile file(path);
@@ -73,26 +77,32 @@ void UsersListImport::Import_Users_List()
             IniTransaction batch = settings_.Transaction(UsersFile, flushIntervalMs_);
             QByteArray raw;
             bool tooLong = false;
-            while (nextLine(file, raw, tooLong)) {
+            while (!stopped && nextLine(file, raw, tooLong)) {
                 const QString line = ProfileText::decode(raw);
                 const qsizetype eq = line.indexOf(QLatin1Char('='));
                 if (tooLong) {
                     ++skipped;
                 } else if (eq >= 0) {
-                    const QString key = line.left(eq).toUpper();
-                    const QString value = line.mid(eq + 1).toUpper();
-                    if (ProfileRules::check(Section, key, value).isEmpty()) {
-                        settings_.Write_INI(UsersFile, Section, key, value);
+                    const QString key = Latin1_Upper(line.left(eq));
+                    const QString value = Latin1_Upper(line.mid(eq + 1));
+                    if (!ProfileRules::check(Section, key, value).isEmpty()) {
+                        ++skipped;
+                    } else if (settings_.Write_INI(UsersFile, Section, key, value)) {
                         ++count;
                     } else {
-                        ++skipped;
+                        // The store logged why; the rest would be refused alike.
+                        stopped = true;
                     }
                 }
                 events_.passPending();
             }
             file.close();
-            if (!batch.commit())
+            const bool batched = batch.active();
+            if (!batch.commit() && !std::exchange(stopped, true))
                 settings_.Log_Error(batch.error(), QStringLiteral("Import_Users_List"));
+            // Writes of the batch that never reached the file are not counted.
+            if (batched)
+                count = batch.storedWrites();
         }
         events_.passPending();
     }
@@ -101,6 +111,9 @@ void UsersListImport::Import_Users_List()
         receive_.Show_Receive(QStringLiteral("INFO:  ") + QString::number(skipped) +
                               QStringLiteral(" lines skipped, not storable in INI"));
 
+    // A stopped import keeps the list, to be imported again once the file takes it.
+    if (stopped)
+        return;
     if (dialogs_.messageBox(QStringLiteral("Updates processed...\nDo you want me to remove this file ?"),
                             Dialogs::Buttons::YesNo, Title) == Dialogs::Answer::Yes) {
         QFile::remove(path);

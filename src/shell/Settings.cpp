@@ -28,11 +28,31 @@ void Settings::address(const QString& file, const QString& section, const QStrin
     ini_.setIniKey(key);
 }
 
+QString Settings::Station_Spelling(const QString& file)
+{
+    static constexpr QLatin1StringView Files[] = {
+        QLatin1StringView("Quorvane.INI"), QLatin1StringView("Radio.INI"), QLatin1StringView("TNC.INI"),
+        QLatin1StringView("DTMF.INI"),     QLatin1StringView("Users.INI"), QLatin1StringView("Log.INI"),
+        QLatin1StringView("Error.INI")};
+    for (const QLatin1StringView name : Files)
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    return file;
+}
+
+void Settings::Log_Spellings()
+{
+    // Taken before logging: the entries' own writes may bring notices of their own.
+    for (const QString& notice : ini_.takeSpellingNotices())
+        Log_Error(notice, QStringLiteral("INI"));
+}
+
 QString Settings::Read_INI(const QString& file, const QString& section, const QString& key,
                            const QString& def)
 {
     address(file, section, key);
     const QString value = ini_.IniValue();
+    Log_Spellings();
     return value.isEmpty() ? def : value;
 }
 
@@ -45,7 +65,11 @@ bool Settings::Write_INI(const QString& file, const QString& section, const QStr
                          const QString& value)
 {
     address(file, section, key);
-    if (ini_.setIniValue(value)) {
+    const bool stored = ini_.setIniValue(value);
+    // Kept for the caller: the error-log entries below are writes of their own.
+    const QString reason = ini_.lastWriteError();
+    Log_Spellings();
+    if (stored) {
         writeError_.clear();
         // An error entry that could not be written before (a full disk) goes in now.
         if (!pendingError_.isEmpty() && !loggingRefusal_)
@@ -56,8 +80,6 @@ bool Settings::Write_INI(const QString& file, const QString& section, const QStr
         refusalLost_ = true;
         return false;
     }
-    // Kept for the caller: the error-log entry below is a write of its own.
-    const QString reason = ini_.lastWriteError();
     Log_Refusal(reason);
     writeError_ = reason;
     return false;

@@ -11,7 +11,11 @@ class IniControl;
 
 // The settings store of the station: every read and write of a setting and both logs
 // go through here, to the INI files of the program folder (names relative to it,
-// compared without regard to case). Nothing is kept between calls; each call sets
+// compared without regard to case). Each of the station's seven files has one
+// spelling ("Quorvane.INI", "Radio.INI", "TNC.INI", "DTMF.INI", "Users.INI",
+// "Log.INI", "Error.INI"), whatever letter case a caller gives: when the folder holds
+// the file in several spellings, that one is used, and the error log says once
+// (module "INI") which other spelling is ignored. Nothing is kept between calls; each call sets
 // the INI component's IniFile, IniSection and IniKey and then reads or writes
 // IniValue, with no event pass in between, so it is safe from handlers nested in
 // waits. Failures are not reported to the caller: a missing value reads as the
@@ -30,7 +34,8 @@ class IniControl;
 // A log file keeps logging: once it holds LogGenerationBytes or more, the next entry
 // first moves it aside as its one older generation ("Log.INI" to "Log.1.INI",
 // replacing an older one, by one rename) and then starts a fresh file. A file that
-// cannot be moved aside is written on as before.
+// cannot be moved aside is written on as before. An entry is appended to the file in
+// place (IniControl): it costs the entry's own bytes, not a rewrite of the log.
 class Settings {
 public:
     // Well under the store's cap, so that a log never reaches it and an entry never
@@ -65,7 +70,10 @@ public:
     }
 
     const QString& folder() const { return folder_; }
-    QString path(const QString& file) const { return folder_ + QLatin1Char('/') + file; }
+    QString path(const QString& file) const { return folder_ + QLatin1Char('/') + Station_Spelling(file); }
+    // The station's spelling of one of its INI files ("USERS.INI" gives "Users.INI");
+    // any other name as given.
+    static QString Station_Spelling(const QString& file);
 
     // The log key of a moment: "19/12/96 03:04:05 PM".
     static QString Log_Key(const QDateTime& at);
@@ -78,6 +86,8 @@ private:
     void Next_Generation(const QString& file);
     // The error-log entry of a refused write; kept for later when it fails too.
     void Log_Refusal(const QString& reason);
+    // The error-log entries of spellings that the INI component passed over.
+    void Log_Spellings();
 
     // Per log file: the key of its last entry's second, and the suffix it took (1: none).
     struct LastKey {

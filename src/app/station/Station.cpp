@@ -32,7 +32,7 @@ Station::Station(StationPlatform platform, Options options)
             {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave}, options.folder),
       tones(settings, state, platform.events, options.midi),
       mailer(settings, receive, boxes.CallSign[1], platform.events, pointer, options.mail),
-      download(settings, receive, platform.dialogs, platform.events, pointer),
+      download(settings, receive, platform.dialogs, platform.events, pointer, options.updateAccount),
       ports(settings, state, receive, TNC_View, platform.dialogs, platform.events),
       platform_(platform),
       folder_(options.folder),

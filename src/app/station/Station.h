@@ -49,6 +49,7 @@ public:
         QImage icon;                    // the program's icon, for the tray
         MidiBackend* midi = nullptr;    // the MIDI system; null for the ALSA sequencer
         MailerConfig mail = MailerConfig::fromEnvironment();
+        DownloadTool::AccountSource updateAccount = &UpdateAccount::fromEnvironment;
     };
 
     Station(StationPlatform platform, Options options);

@@ -5,7 +5,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-TextViewer::TextViewer(QProcessEnvironment env) : env_(std::move(env)) {}
+TextViewer::TextViewer(QProcessEnvironment env) : env_(std::move(env))
+{
+    env_.remove(QStringLiteral("UPDATE_PASSWORD"));
+}
 
 bool TextViewer::open(const QString& path) const
 {

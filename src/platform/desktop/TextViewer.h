@@ -9,7 +9,8 @@
 // It runs detached, with standard input, output and error on /dev/null (it never
 // writes into the station's output, nor waits for a terminal); the process that
 // starts it is reaped at once and the viewer itself belongs to the system, so no
-// child of the station is left behind. The file is not deleted.
+// child of the station is left behind. The file is not deleted. The station's secret
+// (UPDATE_PASSWORD) never reaches the viewer's environment.
 class TextViewer {
 public:
     // env: where PATH is read, and the viewer's environment.

@@ -6,8 +6,11 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +47,49 @@ void syncFolder(const QByteArray& folder)
     ::fsync(fd);
     ::close(fd);
 }
+// The file a write of path replaces: path itself, or the file a symbolic link there
+// leads to, through every link of a chain (as far as the system follows one), so that
+// the links stay and the file they share changes.
+QString replacedFile(const QString& path)
+{
+    QString current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray encoded = QFile::encodeName(current);
+        struct stat st {};
+        if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(encoded.constData(), target, sizeof target);
+        if (n <= 0 || std::size_t(n) >= sizeof target)
+            return current;
+        const QString next = QFile::decodeName(QByteArray(target, qsizetype(n)));
+        current = next.startsWith(QLatin1Char('/'))
+                      ? next
+                      : FileNameMatch::folderOf(current) + QLatin1Char('/') + next;
+    }
+    return current;
+}
+
+// ".<name>.<suffix>.tmp" with a suffix as write() makes them (base 36, lower case).
+bool isTemporaryName(const QByteArray& entry)
+{
+    static constexpr QByteArrayView Tail(".tmp");
+    if (entry.size() < 1 + 1 + 1 + 1 + Tail.size() || !entry.startsWith('.') || !entry.endsWith(Tail))
+        return false;
+    const QByteArrayView middle = QByteArrayView(entry).sliced(1, entry.size() - 1 - Tail.size());
+    const qsizetype dot = middle.lastIndexOf('.');
+    if (dot < 1 || middle.size() - dot - 1 < 1 || middle.size() - dot - 1 > 13)
+        return false;
+    for (const char c : middle.sliced(dot + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
 } // namespace
 
-QString AtomicReplace::write(const QString& path, const QByteArray& bytes)
+QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
 {
+    const QString path = replacedFile(requested);
     const QString folder = FileNameMatch::folderOf(path);
     const QString name = FileNameMatch::nameOf(path);
     const QByteArray target = QFile::encodeName(path);
@@ -97,4 +139,24 @@ QString AtomicReplace::move(const QString& from, const QString& to)
         return systemError(QStringLiteral("cannot rename ") + FileNameMatch::nameOf(from), errno);
     syncFolder(QFile::encodeName(FileNameMatch::folderOf(to)));
     return {};
+}
+
+int AtomicReplace::removeStale(const QString& folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encoded.constData()), &::closedir);
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryName(name))
+            continue;
+        // Only ordinary files: a link or a folder of that name is not one of ours.
+        struct stat st {};
+        const QByteArray full = encoded + '/' + name;
+        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }

@@ -9,6 +9,9 @@
 // which is flushed to disk and then renamed over the file; the folder is synced after
 // the rename. The new file keeps the old one's permission bits; a file created anew
 // gets the usual ones (0666 less the umask). Blocks until the data is on disk.
+// A path that is a symbolic link replaces the file the link leads to (the temporary
+// file then lies in that file's folder), so the link and the file it shares stay one.
+// A file with several hard links loses them: the replacement is a file of its own.
 class AtomicReplace {
 public:
     AtomicReplace() = delete;
@@ -19,4 +22,9 @@ public:
     // Renames the file from to the path to (in the same folder), replacing what is
     // there in one step, and syncs the folder. The reason of a failure, or the empty text.
     static QString move(const QString& from, const QString& to);
+    // Removes the temporary files that writes into folder left behind when the program
+    // was killed in the middle of one: only ordinary files named as write() names them.
+    // Only while no other writer can use the folder (the one-copy lock held). Returns
+    // how many were removed.
+    static int removeStale(const QString& folder);
 };

@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <memory>
+#include <utility>
 
 QString FileNameMatch::folderOf(const QString& fullPath)
 {
@@ -21,7 +22,7 @@ QString FileNameMatch::nameOf(const QString& fullPath)
     return fullPath.mid(fullPath.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString FileNameMatch::resolve(const QString& fullPath)
+QString FileNameMatch::resolve(const QString& fullPath, QStringList* others)
 {
     const QString name = nameOf(fullPath);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -30,15 +31,20 @@ QString FileNameMatch::resolve(const QString& fullPath)
         ::opendir(QFile::encodeName(folderOf(fullPath)).constData()), &::closedir);
     if (!dir)
         return fullPath;
-    QString best;
+    QStringList found;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QString candidate = QFile::decodeName(entry->d_name);
-        if (candidate.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (best.isEmpty() || candidate < best)
-            best = candidate;
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            found.append(candidate);
     }
-    if (best.isEmpty() || best == name)
+    if (found.isEmpty())
         return fullPath;
-    return fullPath.left(fullPath.size() - name.size()) + best;
+    found.sort();
+    const QString best = found.contains(name) ? name : found.front();
+    const QString folder = fullPath.left(fullPath.size() - name.size());
+    if (others)
+        for (const QString& spelling : std::as_const(found))
+            if (spelling != best)
+                others->append(folder + spelling);
+    return best == name ? fullPath : folder + best;
 }

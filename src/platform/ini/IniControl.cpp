@@ -1,12 +1,15 @@
 #include "platform/ini/IniControl.h"
 
 #include "platform/ini/AtomicReplace.h"
+#include "platform/ini/FileAppend.h"
 #include "platform/ini/FileNameMatch.h"
 #include "platform/ini/IniTransaction.h"
 #include "platform/ini/ProfileRules.h"
 #include "platform/ini/ProfileText.h"
 
 #include <QFile>
+
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +49,26 @@ bool IniControl::refuse(const QString& why)
     return false;
 }
 
+QString IniControl::resolved(const QString& fullPath)
+{
+    QStringList others;
+    const QString path = FileNameMatch::resolve(fullPath, &others);
+    for (const QString& other : std::as_const(others)) {
+        if (noticed_.contains(other))
+            continue;
+        noticed_.insert(other);
+        ignoredSpellings_.append(QStringLiteral("Two spellings of one file: ") + FileNameMatch::nameOf(path) +
+                                 QStringLiteral(" is used, ") + FileNameMatch::nameOf(other) +
+                                 QStringLiteral(" is ignored"));
+    }
+    return path;
+}
+
+QStringList IniControl::takeSpellingNotices()
+{
+    return std::exchange(ignoredSpellings_, QStringList());
+}
+
 bool IniControl::setIniValue(const QString& value)
 {
     writeError_.clear();
@@ -57,7 +80,7 @@ bool IniControl::setIniValue(const QString& value)
     if (!isFolder(folder))
         return refuse(QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist"));
 
-    const QString path = FileNameMatch::resolve(file_);
+    const QString path = resolved(file_);
     if (transaction_ && transaction_->holds(path))
         return transaction_->store(section_, key_, value) || refuse(transaction_->error());
     const ProfileCache::Loaded loaded = cache_.load(path);
@@ -66,6 +89,28 @@ bool IniControl::setIniValue(const QString& value)
     if (loaded.exists && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return refuse(FileNameMatch::nameOf(path) + QStringLiteral(" is read-only"));
 
+    // A new key after the last line of the file (every log entry) is appended in
+    // place: it costs the entry, not the file, and leaves every earlier line alone.
+    if (loaded.exists) {
+        if (const auto tail = loaded.file->appendedBytes(section_, key_, value)) {
+            const qint64 before = loaded.file->size();
+            if (before + tail->size() > ProfileText::MaxFileBytes)
+                return refuse(QStringLiteral("the file would grow beyond %1 MiB")
+                                  .arg(ProfileText::MaxFileBytes / (1024 * 1024)));
+            QString why;
+            switch (FileAppend::write(path, before, *tail, why)) {
+            case FileAppend::Result::Appended:
+                loaded.file->setValue(section_, key_, value);
+                cache_.appended(path, *tail);
+                return true;
+            case FileAppend::Result::Failed:
+                cache_.forget(path);
+                return refuse(why);
+            case FileAppend::Result::Changed:
+                break; // replaced as any other write
+            }
+        }
+    }
     if (!loaded.file->setValue(section_, key_, value))
         return true; // already stored as it is
     const QByteArray bytes = loaded.file->serialize();
@@ -87,7 +132,7 @@ ProfileCache::Loaded IniControl::loadForRead()
     readError_.clear();
     if (FileNameMatch::nameOf(file_).isEmpty())
         return {};
-    const QString path = FileNameMatch::resolve(file_);
+    const QString path = resolved(file_);
     if (transaction_ && transaction_->holds(path))
         return {&transaction_->file_, true, {}};
     ProfileCache::Loaded loaded = cache_.load(path);

@@ -3,9 +3,11 @@
 #include "platform/ini/ProfileCache.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 
 class IniTransaction;
-#include <QString>
 
 // The INI component: reads and writes one value of a profile file, addressed by the
 // properties IniFile (full path), IniSection (without brackets) and IniKey.
@@ -15,8 +17,13 @@ class IniTransaction;
 //   identity on disk is unchanged).
 // - The file part of IniFile matches an existing file of its folder without regard to
 //   case (FileNameMatch); a new file gets the spelling given. Its folder must exist.
+//   When several spellings of it exist, the one given is used if it is among them;
+//   each spelling so passed over is noted once (takeSpellingNotices).
 // - setIniValue writes at once and blocks until the data is on disk; the file is
 //   replaced atomically (AtomicReplace) and keeps the layout rules of ProfileFile.
+//   A write that only adds a new key after the file's last line (a log entry) is
+//   appended in place and synced instead: a crash during it can cut short only that
+//   line, which the next write then ends before it adds its own.
 // - A write that would break the layout (ProfileRules), that exceeds the bounds, or
 //   that fails stores nothing: setIniValue returns false, lastWriteError() says why,
 //   and writeRefused is emitted synchronously (its handlers may use this control;
@@ -50,6 +57,9 @@ public:
     // The empty text after a successful write or read.
     const QString& lastWriteError() const { return writeError_; }
     const QString& lastReadError() const { return readError_; }
+    // The notices, one text each, of spellings passed over since the last call (each
+    // spelling once in the control's life), for the owner's error log.
+    QStringList takeSpellingNotices();
 
 Q_SIGNALS:
     void writeRefused(const QString& reason);
@@ -58,6 +68,8 @@ private:
     friend class IniTransaction;
 
     ProfileCache::Loaded loadForRead();
+    // FileNameMatch::resolve, noting the spellings passed over.
+    QString resolved(const QString& fullPath);
     bool refuse(const QString& why);
 
     QString file_;
@@ -67,4 +79,6 @@ private:
     QString readError_;
     ProfileCache cache_;
     IniTransaction* transaction_ = nullptr; // the open batch of writes, if any
+    QSet<QString> noticed_;                 // spellings passed over (paths)
+    QStringList ignoredSpellings_;          // their notices not yet taken
 };

@@ -7,7 +7,10 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 IniTransaction::IniTransaction(IniControl& ini, const QString& fullPath, int flushIntervalMs)
     : ini_(ini), path_(FileNameMatch::resolve(fullPath)), flushIntervalMs_(flushIntervalMs)
@@ -34,8 +37,16 @@ IniTransaction::~IniTransaction()
 
 bool IniTransaction::holds(const QString& fullPath) const
 {
-    return active_ && FileNameMatch::folderOf(fullPath) == FileNameMatch::folderOf(path_) &&
-           FileNameMatch::nameOf(fullPath).compare(FileNameMatch::nameOf(path_), Qt::CaseInsensitive) == 0;
+    // Both resolved: another spelling that exists beside this file is another file,
+    // one that does not exist (yet) is this one.
+    if (!active_)
+        return false;
+    if (fullPath == path_)
+        return true;
+    struct stat st {};
+    return FileNameMatch::folderOf(fullPath) == FileNameMatch::folderOf(path_) &&
+           FileNameMatch::nameOf(fullPath).compare(FileNameMatch::nameOf(path_), Qt::CaseInsensitive) == 0 &&
+           ::lstat(QFile::encodeName(fullPath).constData(), &st) != 0;
 }
 
 bool IniTransaction::store(const QString& section, const QString& key, const QString& value)
@@ -50,6 +61,7 @@ bool IniTransaction::store(const QString& section, const QString& key, const QSt
         error_ = QStringLiteral("the file would grow beyond %1 MiB").arg(ProfileText::MaxFileBytes / (1024 * 1024));
         return false;
     }
+    ++pending_;
     if (!file_.setValue(section, key, value))
         return true;
     sizeBound_ = grown;
@@ -62,8 +74,10 @@ bool IniTransaction::store(const QString& section, const QString& key, const QSt
 bool IniTransaction::flush()
 {
     sinceFlush_.restart();
-    if (!dirty_)
+    if (!dirty_) {
+        stored_ += std::exchange(pending_, 0);
         return true;
+    }
     const QByteArray bytes = file_.serialize();
     sizeBound_ = bytes.size();
     if (const QString why = AtomicReplace::write(path_, bytes); !why.isEmpty()) {
@@ -71,6 +85,7 @@ bool IniTransaction::flush()
         return false;
     }
     dirty_ = false;
+    stored_ += std::exchange(pending_, 0);
     return true;
 }
 

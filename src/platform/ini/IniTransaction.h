@@ -36,6 +36,8 @@ public:
     // written; the pending writes are then lost.
     bool commit();
     const QString& error() const { return error_; }
+    // How many of the writes taken so far have reached the file on disk.
+    qint64 storedWrites() const { return stored_; }
 
 private:
     friend class IniControl;
@@ -52,6 +54,8 @@ private:
     bool active_ = false;
     bool dirty_ = false;
     qint64 sizeBound_ = 0; // bytes of the file if every write added a line
+    qint64 pending_ = 0;   // writes taken since the last replacement
+    qint64 stored_ = 0;    // writes in the file on disk
     ProfileFile file_;
     QElapsedTimer sinceFlush_;
     QString error_;

@@ -170,6 +170,22 @@ void ProfileCache::written(const QString& path, const QByteArray& bytes)
     it->second.bytes = bytes;
 }
 
+void ProfileCache::appended(const QString& path, const QByteArray& bytes)
+{
+    const auto it = entries_.find(path);
+    if (it == entries_.end())
+        return;
+    FileIdentity identity;
+    if (!it->second.exists || !FileIdentity::ofPath(path, identity) ||
+        identity.size != it->second.bytes.size() + bytes.size()) {
+        entries_.erase(it);
+        return;
+    }
+    it->second.identity = identity;
+    it->second.racy = isRacy(identity);
+    it->second.bytes.append(bytes);
+}
+
 void ProfileCache::forget(const QString& path)
 {
     entries_.erase(path);

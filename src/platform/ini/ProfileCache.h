@@ -38,6 +38,8 @@ public:
     Loaded load(const QString& path);
     // After a successful write of path with bytes (the serialised loaded file).
     void written(const QString& path, const QByteArray& bytes);
+    // After bytes were appended to path in place (and added to the loaded file).
+    void appended(const QString& path, const QByteArray& bytes);
     void forget(const QString& path);
 
 private:

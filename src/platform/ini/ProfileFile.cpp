@@ -140,14 +140,19 @@ ProfileFile ProfileFile::parse(const QByteArray& bytes)
     return file;
 }
 
-QByteArray ProfileFile::serialize() const
+qsizetype ProfileFile::size() const
 {
     qsizetype size = 0;
     for (const Section& section : sections_)
         for (const Line& line : section.lines)
             size += text(line).size() + eol(line).size();
+    return size;
+}
+
+QByteArray ProfileFile::serialize() const
+{
     QByteArray bytes;
-    bytes.reserve(size);
+    bytes.reserve(size());
     for (const Section& section : sections_)
         for (const Line& line : section.lines)
             bytes.append(text(line)).append(eol(line));
@@ -250,4 +255,21 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
     s.keys.insert(foldedKey, at);
     s.lastContent = at;
     return true;
+}
+
+std::optional<QByteArray> ProfileFile::appendedBytes(QStringView section, QStringView key,
+                                                     const QString& value) const
+{
+    const auto found = sectionIndex_.constFind(fold(ProfileText::trimmed(section)));
+    if (found == sectionIndex_.cend() || std::size_t(*found) + 1 != sections_.size())
+        return std::nullopt;
+    const Section& s = sections_.back();
+    const QString keyText = ProfileText::trimmed(key);
+    if (s.lastContent + 1 != int(s.lines.size()) || s.keys.contains(fold(keyText)))
+        return std::nullopt;
+    QByteArray bytes;
+    if (!s.lines.empty() && !hasEol(s.lines.back()))
+        bytes = "\r\n";
+    bytes += keyText.toUtf8() + '=' + value.toUtf8() + "\r\n";
+    return bytes;
 }

@@ -46,6 +46,13 @@ public:
     // Stores value under section and key (both taken without blanks at either end);
     // returns whether the bytes of the file changed.
     bool setValue(QStringView section, QStringView key, const QString& value);
+    // The bytes that setValue(section, key, value) adds when it only adds them at the
+    // end of the file: the key is new in the file's last section and nothing follows
+    // that section's last entry, not even a blank line. A last line without a line
+    // end gets one first. Nothing for every other write.
+    std::optional<QByteArray> appendedBytes(QStringView section, QStringView key, const QString& value) const;
+    // The size of serialize() in bytes.
+    qsizetype size() const;
 
     int lineCount() const;
 

@@ -92,6 +92,27 @@ TEST_F(TextViewerTest, theViewerIsCutOffFromTheStationsOutputAndLeavesNoChild)
     EXPECT_TRUE(waitFor([&] { return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD; }));
 }
 
+// The viewer gets the station's environment without its secret.
+TEST_F(TextViewerTest, theUpdatePasswordDoesNotReachTheViewer)
+{
+    const QString bin = folder.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    ASSERT_TRUE(folder.write(QStringLiteral("bin/xdg-open"), "#!/bin/sh\n"
+                                                             "env > \"$OUT.tmp\"\n"
+                                                             "/bin/mv \"$OUT.tmp\" \"$OUT\"\n"));
+    QFile::setPermissions(folder.file(QStringLiteral("bin/xdg-open")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment station = env(QString(), QStringLiteral("/usr/bin:/bin:") + bin);
+    station.insert(QStringLiteral("UPDATE_PASSWORD"), QStringLiteral("s3cret"));
+    station.insert(QStringLiteral("UPDATE_PASSWORD_FILE"), QStringLiteral("/home/op/.ftp-password"));
+    TextViewer text(station);
+    ASSERT_TRUE(text.open(document));
+    ASSERT_TRUE(waitFor([&] { return folder.exists(QStringLiteral("args")); }, 20000));
+    const QByteArray seen = folder.read(QStringLiteral("args"));
+    EXPECT_FALSE(seen.contains("s3cret")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("UPDATE_PASSWORD_FILE=/home/op/.ftp-password\n")) << seen.toStdString();
+}
+
 TEST_F(TextViewerTest, aViewerThatCannotStart_isReportedAsFalse)
 {
     writeViewer(QStringLiteral("plain/xdg-open"), false);

@@ -1,3 +1,4 @@
+#include "platform/ini/AtomicReplace.h"
 #include "platform/ini/FileNameMatch.h"
 #include "platform/ini/IniControl.h"
 #include "support/TempFolder.h"
@@ -107,6 +108,11 @@ TEST(ProfileCrash, killedWriterLeavesOldOrNewFile)
                 << name.toStdString();
         EXPECT_EQ(FileNameMatch::resolve(folder.file(QStringLiteral("crash.INI"))),
                   folder.file(QStringLiteral("Crash.INI")));
+        // The next start clears what the kill left, and only that.
+        AtomicReplace::removeStale(folder.path());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Crash.INI")});
+        EXPECT_EQ(folder.read(QStringLiteral("Crash.INI")), bytes);
     }
 }
 

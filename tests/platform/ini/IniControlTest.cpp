@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,13 +44,15 @@ TEST_F(IniControlTest, fileNamesIgnoreCase)
     EXPECT_EQ(folder.read(QStringLiteral("RADIO.INI")), QByteArray("[RADIO]\r\nPORT=1\r\nBAUD=9600\r\n"));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("RADIO.INI"), QStringLiteral("Users.INI")}));
 
-    // Two spellings side by side: every spelling meets the same one.
+    // Two spellings side by side: a spelling that is there is that file; any other
+    // meets the first in code-point order.
     ASSERT_TRUE(folder.write(QStringLiteral("radio.ini"), "[RADIO]\r\nPORT=2\r\n"));
-    for (const char* spelling : {"Radio.INI", "radio.ini", "RADIO.INI", "rAdIo.InI"})
+    for (const auto& [spelling, port] :
+         {std::pair{"Radio.INI", "1"}, {"radio.ini", "2"}, {"RADIO.INI", "1"}, {"rAdIo.InI", "1"}})
         EXPECT_EQ(read(QString::fromLatin1(spelling), QStringLiteral("RADIO"), QStringLiteral("PORT")),
-                  QStringLiteral("1"))
+                  QString::fromLatin1(port))
             << spelling;
-    EXPECT_EQ(FileNameMatch::resolve(folder.file(QStringLiteral("radio.ini"))),
+    EXPECT_EQ(FileNameMatch::resolve(folder.file(QStringLiteral("Radio.ini"))),
               folder.file(QStringLiteral("RADIO.INI")));
 }
 

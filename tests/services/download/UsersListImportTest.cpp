@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QThread>
 
@@ -112,6 +113,67 @@ TEST_F(UsersListImportTest, largeList_isCountedPastSixteenBits_andEachEntryIsRea
     EXPECT_EQ(unseen, 0);
     EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  40000 Users processed in INI")});
     EXPECT_EQ(user(QStringLiteral("K39999")), QStringLiteral("V39999"));
+}
+
+// Upper case as everywhere in the station: Latin-1 letters only, so "ß", "µ" and "ÿ"
+// (whose capitals lie outside Latin-1) stay as they are.
+TEST_F(UsersListImportTest, entriesAreUpperCasedWithinLatin1)
+{
+    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"),
+                             QStringLiteral("straße=münchen\nµk1ÿ=àéþ÷ x\n").toUtf8()));
+    dialogs.answerMessage(Dialogs::Answer::Yes);
+    dialogs.answerMessage(Dialogs::Answer::No);
+    import.Import_Users_List();
+    EXPECT_EQ(user(QStringLiteral("STRAßE")), QStringLiteral("MÜNCHEN"));
+    EXPECT_EQ(user(QStringLiteral("µK1ÿ")), QStringLiteral("ÀÉÞ÷ X"));
+    EXPECT_EQ(folder.read(QStringLiteral("Users.INI")),
+              QStringLiteral("[ValidUsers]\r\nSTRAßE=MÜNCHEN\r\nµK1ÿ=ÀÉÞ÷ X\r\n").toUtf8());
+}
+
+// A valid-users file that the store cannot write ends the import at its first entry:
+// one error-log entry, nothing counted as stored, and the list stays for another try.
+TEST_F(UsersListImportTest, aUsersFileTheStoreRefuses_stopsTheImportAtOnce)
+{
+    // A folder in the file's place: refused by the store, even for root.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Users.INI")));
+    QByteArray list;
+    for (int i = 0; i < 2000; ++i)
+        list += "K" + QByteArray::number(i) + "=V\n";
+    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"), list));
+    dialogs.answerMessage(Dialogs::Answer::Yes);
+    import.Import_Users_List();
+    EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  0 Users processed in INI")});
+    const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
+    EXPECT_EQ(errors.count("\r\n"), 2) << errors.toStdString(); // the section line and one entry
+    EXPECT_TRUE(errors.contains("=Not stored in Users.INI")) << errors.toStdString();
+    EXPECT_EQ(dialogs.asked().size(), 1u) << "no question about removing the list";
+    EXPECT_EQ(folder.read(QStringLiteral("Quorvane.lst")), list);
+    EXPECT_LE(events.pendingCount(), 2) << "no pass per remaining line";
+    EXPECT_EQ(pointer.shape(), MousePointer::Shape::Default);
+}
+
+// A file that stops taking writes in the middle of the import: the import ends at the
+// refused write, and the count is that of the entries in the file.
+TEST_F(UsersListImportTest, aWriteRefusedMidway_stopsThereAndCountsWhatReachedTheFile)
+{
+    UsersListImport everyWrite{settings, receive, dialogs, events, pointer, 0}; // each write replaces the file
+    QByteArray list;
+    for (int i = 0; i < 100; ++i)
+        list += "K" + QByteArray::number(i) + "=V\n";
+    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"), list));
+    events.onPending([&](long line) {
+        if (line == 5) { // a folder in the file's place: nothing can be renamed over it
+            ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Users.INI"))));
+            ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Users.INI/inside")));
+        }
+    });
+    dialogs.answerMessage(Dialogs::Answer::Yes);
+    everyWrite.Import_Users_List();
+    EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  5 Users processed in INI")});
+    const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
+    EXPECT_EQ(errors.count("\r\n"), 2) << errors.toStdString();
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(folder.exists(QStringLiteral("Quorvane.lst")));
 }
 
 // Run by the test below in a child process: imports a large list, replacing the file
