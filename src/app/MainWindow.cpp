@@ -3,6 +3,7 @@
 #include "app/AboutTab.h"
 #include "app/AppIcon.h"
 #include "app/Bind.h"
+#include "app/CloseRequestWatcher.h"
 #include "app/DtmfTab.h"
 #include "app/DownloadTab.h"
 #include "app/FeedbackTab.h"
@@ -80,8 +81,11 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         show();
     };
     station.windowHandle = quintptr(winId());
+    closeWatcher_ = std::make_unique<CloseRequestWatcher>(*this, [this] { station_.End_Program(); });
     station.ports.setBeep([] { QApplication::beep(); });
 }
+
+MainWindow::~MainWindow() = default;
 
 QWidget* MainWindow::tabPage(int index)
 {
