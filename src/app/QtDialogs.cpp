@@ -1,5 +1,7 @@
 #include "app/QtDialogs.h"
 
+#include "app/BoxTitleWidth.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -51,6 +53,20 @@ ButtonSet buttonSet(Dialogs::Buttons buttons)
     return {B::Ok, B::Ok, Dialogs::Answer::Ok};
 }
 
+// A message box fixes its size to its text when it is shown; this one then widens
+// itself to its title.
+class TitledMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        widenForTitle(*this);
+    }
+};
+
 } // namespace
 
 QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
@@ -58,7 +74,7 @@ QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
 Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, const QString& title, Icon icon)
 {
     const ButtonSet set = buttonSet(buttons);
-    QMessageBox box(boxIcon(icon), titleOr(title), text, set.buttons, parent_);
+    TitledMessageBox box(boxIcon(icon), titleOr(title), text, set.buttons, parent_);
     // Texts may come from outside (a linked station's message): shown as written,
     // never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -88,6 +104,7 @@ std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString&
     // The prompt may be a linked station's question: shown as written, never as markup.
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
+    widenForTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

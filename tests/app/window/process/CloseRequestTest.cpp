@@ -99,10 +99,12 @@ TEST_P(ClosedWhileBoxOpen, theCloseRequestRunsTheUnloadStepsOnceAndEndsTheStatio
     };
     ASSERT_TRUE(waitFor(mainWindowShown, 20000)) << "the main window was not shown";
     if (c.box == Box::Input) {
-        // Configure, CallSign: the operator's own call-sign question.
+        // Configure, CallSign: the operator's own call-sign question. The menu bar's
+        // second menu is opened with the mouse, its item chosen with its key.
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window->id}));
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"),
-                             QStringLiteral("alt+c"), QStringLiteral("s")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window->id,
+                             QStringLiteral("70"), QStringLiteral("12"), QStringLiteral("click"), QStringLiteral("1"),
+                             QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("key"), QStringLiteral("s")}));
     }
     const auto boxOpen = [&] { return desktop->windowTitled(station.processId(), QLatin1String(c.title)).has_value(); };
     ASSERT_TRUE(waitFor(boxOpen, 20000)) << "the box did not open";
