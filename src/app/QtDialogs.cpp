@@ -53,20 +53,6 @@ ButtonSet buttonSet(Dialogs::Buttons buttons)
     return {B::Ok, B::Ok, Dialogs::Answer::Ok};
 }
 
-// A message box fixes its size to its text when it is shown; this one then widens
-// itself to its title.
-class TitledMessageBox final : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        widenForTitle(*this);
-    }
-};
-
 } // namespace
 
 QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
@@ -74,11 +60,12 @@ QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
 Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, const QString& title, Icon icon)
 {
     const ButtonSet set = buttonSet(buttons);
-    TitledMessageBox box(boxIcon(icon), titleOr(title), text, set.buttons, parent_);
+    QMessageBox box(boxIcon(icon), titleOr(title), text, set.buttons, parent_);
     // Texts may come from outside (a linked station's message): shown as written,
     // never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(set.first);
+    widenForTitle(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:

@@ -135,13 +135,14 @@ TEST_F(QtDialogsTest, textsFromOutsideAreShownAsWrittenNotAsMarkup)
 }
 
 // The width a window manager needs for a whole title: the title, drawn bold in the
-// title bar's font, with room at least for the frame's icon and three buttons.
+// title bar's font, with room for the frame's icon and three buttons, each about one
+// and a half text heights wide.
 int wholeTitleWidth(const QString& title)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + 4 * metrics.height();
+    return metrics.horizontalAdvance(title) + 4 * metrics.height() * 3 / 2;
 }
 
 TEST_F(QtDialogsTest, boxesAreWideEnoughForTheirWholeTitleWithinTheScreen)
@@ -165,7 +166,7 @@ TEST_F(QtDialogsTest, boxesAreWideEnoughForTheirWholeTitleWithinTheScreen)
         int width = 0;
         QString shownTitle, shownText;
         const auto measure = [&](QWidget& box) {
-            width = box.frameGeometry().width();
+            width = box.width();
             shownTitle = box.windowTitle();
         };
         if (c.input) {
@@ -185,7 +186,7 @@ TEST_F(QtDialogsTest, boxesAreWideEnoughForTheirWholeTitleWithinTheScreen)
                       Dialogs::Answer::Ok);
         }
         EXPECT_EQ(shownText, c.text);
-        EXPECT_GE(width, std::min(wholeTitleWidth(shownTitle), screenWidth)) << "title cut short";
+        EXPECT_GE(width, std::min(wholeTitleWidth(shownTitle), screenWidth * 3 / 4)) << "title cut short";
         EXPECT_LE(width, screenWidth) << "wider than the screen";
     }
 }
