@@ -28,17 +28,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station)
 {
     setWindowTitle(QStringLiteral("quorvn32 - Quorvane"));
     setWindowIcon(QIcon(QPixmap::fromImage(App_Icon_Image(64))));
-    // Wide enough for the twelve tabs side by side.
-    resize(860, 640);
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -49,7 +50,12 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     for (int i = 0; i < TabCaptions.size(); ++i)
         tabs_->addTab(tabPage(i), TabCaptions.at(i));
     Bind::tabs(tabs_, station.SndTab);
-    column->addWidget(tabs_, 3);
+    // The tab strip keeps its natural height, the one its tallest page asks for,
+    // whichever tab is in front or has been shown; the receive list takes the rest,
+    // down to the status bar, so its share is the same at every start and grows
+    // with the window.
+    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(tabs_);
     column->addWidget(buildButtonRow());
 
     rcv_ = new QListWidget;
@@ -61,7 +67,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         menu.addAction(station_.LaunchMnu.caption(), &station_.LaunchMnu, &Button::click);
         menu.exec(rcv_->viewport()->mapToGlobal(at));
     });
-    column->addWidget(rcv_, 2);
+    column->addWidget(rcv_, 1);
     setCentralWidget(central);
 
     for (int panel : {1, 2}) {
@@ -71,6 +77,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         statusBar()->addWidget(label, panel == 1 ? 3 : 2);
     }
     buildMenus();
+    resizeToStart();
     Bind::pointer(this, station.pointer);
     // A box closing, with the window in the tray, is never the end of the program: the
     // program ends with this window only (closeEvent).
@@ -86,6 +93,15 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::resizeToStart()
+{
+    // Wide enough for the twelve tabs side by side; tall enough for the list's own
+    // share (a dozen lines and more), within the screen where the screen allows.
+    const QScreen* shownOn = screen();
+    const int screenHeight = shownOn ? shownOn->availableGeometry().height() : 0;
+    resize(StartWidth, std::clamp(sizeHint().height(), StartHeight, std::max(StartHeight, screenHeight)));
+}
 
 QWidget* MainWindow::tabPage(int index)
 {

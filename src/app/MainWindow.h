@@ -22,6 +22,10 @@ public:
         QStringLiteral("Validation"), QStringLiteral("Wave Id"),  QStringLiteral("Search"),
         QStringLiteral("Feedback"), QStringLiteral("Download"),   QStringLiteral("About")};
 
+    // The size the window opens with, at the least.
+    static constexpr int StartWidth = 860;
+    static constexpr int StartHeight = 640;
+
     explicit MainWindow(Station& station, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -35,6 +39,7 @@ protected:
 
 private:
     void buildMenus();
+    void resizeToStart();
     QWidget* buildButtonRow();
     QWidget* tabPage(int index);
 
