@@ -97,9 +97,10 @@ MainWindow::~MainWindow() = default;
 void MainWindow::resizeToStart()
 {
     // Wide enough for the twelve tabs side by side; tall enough for the list's own
-    // share (a dozen lines and more), within the screen where the screen allows.
+    // share (a dozen lines and more), within the screen where the screen allows,
+    // with room left for the window manager's title bar and frame.
     const QScreen* shownOn = screen();
-    const int screenHeight = shownOn ? shownOn->availableGeometry().height() : 0;
+    const int screenHeight = shownOn ? shownOn->availableGeometry().height() * 9 / 10 : 0;
     resize(StartWidth, std::clamp(sizeHint().height(), StartHeight, std::max(StartHeight, screenHeight)));
 }
 

@@ -79,8 +79,9 @@ TEST_F(ReceiveListLayout, theNewestLineStaysInViewAfterEveryResize)
     const int newest = rcv->count() - 1;
     ASSERT_EQ(rcv->currentRow(), newest);
     const QSize start = window->size();
-    for (const QSize& size : {QSize(start.width(), start.height() + 300), QSize(start.width(), start.height() - 120),
-                              QSize(start.width() + 200, start.height() + 60), start}) {
+    for (const QSize& size :
+         {QSize(start.width(), start.height() + 300), QSize(start.width(), start.height() - 120),
+          QSize(start.width() + 200, start.height() + 60), start}) {
         SCOPED_TRACE(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         window->resize(size);
         settle(rcv);

@@ -41,12 +41,14 @@ struct ClosedWhileBoxOpen : ::testing::TestWithParam<Case> {
             missing << QStringLiteral("xdotool");
         if (!missing.isEmpty()) {
             if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "needs " << missing.join(QLatin1Char(' ')).toStdString() << " (scripts/setup installs them)";
+                FAIL() << "needs " << missing.join(QLatin1Char(' ')).toStdString()
+                       << " (scripts/setup installs them)";
             GTEST_SKIP() << "needs " << missing.join(QLatin1Char(' ')).toStdString();
         }
         desktop = std::make_unique<VirtualDesktop>();
         ASSERT_TRUE(desktop->ready()) << "no virtual desktop";
-        QFile::setPermissions(dde.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dde.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         iphone = std::make_unique<ThreadedDdeServer>(dde.path());
         ASSERT_TRUE(iphone->listening());
     }
@@ -66,8 +68,9 @@ struct ClosedWhileBoxOpen : ::testing::TestWithParam<Case> {
         env.insert(QStringLiteral("DDE_DIR"), dde.path());
         station.setProcessEnvironment(env);
         station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        station.start(QStringLiteral(QUORVN32_BIN), {QStringLiteral("--folder"), folder.path(),
-                                                     QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
+        station.start(QStringLiteral(QUORVN32_BIN),
+                      {QStringLiteral("--folder"), folder.path(), QStringLiteral("--address"),
+                       QStringLiteral("127.0.0.1")});
     }
 
     bool xdotool(const QStringList& arguments) const
@@ -75,7 +78,8 @@ struct ClosedWhileBoxOpen : ::testing::TestWithParam<Case> {
         QProcess tool;
         tool.setProcessEnvironment(desktop->environment());
         tool.start(QStringLiteral("xdotool"), arguments);
-        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+               tool.exitCode() == 0;
     }
 
     QByteArray log() const { return folder.read(QStringLiteral("Log.INI")); }
@@ -103,16 +107,20 @@ TEST_P(ClosedWhileBoxOpen, theCloseRequestRunsTheUnloadStepsOnceAndEndsTheStatio
         // second menu is opened with the mouse, its item chosen with its key.
         ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window->id}));
         ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window->id,
-                             QStringLiteral("70"), QStringLiteral("12"), QStringLiteral("click"), QStringLiteral("1"),
-                             QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("key"), QStringLiteral("s")}));
+                             QStringLiteral("70"), QStringLiteral("12"), QStringLiteral("click"),
+                             QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.5"),
+                             QStringLiteral("key"), QStringLiteral("s")}));
     }
-    const auto boxOpen = [&] { return desktop->windowTitled(station.processId(), QLatin1String(c.title)).has_value(); };
+    const auto boxOpen = [&] {
+        return desktop->windowTitled(station.processId(), QLatin1String(c.title)).has_value();
+    };
     ASSERT_TRUE(waitFor(boxOpen, 20000)) << "the box did not open";
     ASSERT_EQ(station.state(), QProcess::Running);
 
     ASSERT_TRUE(desktop->close(*window));
     QDeadlineTimer bound(6000);
-    EXPECT_TRUE(station.waitForFinished(int(bound.remainingTime()))) << "still running after the close request";
+    EXPECT_TRUE(station.waitForFinished(int(bound.remainingTime())))
+        << "still running after the close request";
     EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(station.exitCode(), 0);
 
@@ -125,6 +133,8 @@ TEST_P(ClosedWhileBoxOpen, theCloseRequestRunsTheUnloadStepsOnceAndEndsTheStatio
 INSTANTIATE_TEST_SUITE_P(Box, ClosedWhileBoxOpen,
                          ::testing::Values(Case{"messageBox", Box::Message, "Quorvane"},
                                            Case{"inputBox", Box::Input, "CallSign"}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

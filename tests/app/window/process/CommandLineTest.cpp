@@ -48,7 +48,8 @@ TEST(CommandLine, helpAndVersionPrintNameOptionsAndVersionWithoutTouchingTheFold
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.arguments.join(QLatin1Char(' '))));
         TempFolder folder;
-        const Outcome run = runStation(QStringList{QStringLiteral("--folder"), folder.path()} + c.arguments, folder.path());
+        const Outcome run =
+            runStation(QStringList{QStringLiteral("--folder"), folder.path()} + c.arguments, folder.path());
         EXPECT_EQ(run.exitCode, 0);
         for (const QString& text : c.shown)
             EXPECT_TRUE(run.out.contains(text)) << qPrintable(run.out);
@@ -56,7 +57,8 @@ TEST(CommandLine, helpAndVersionPrintNameOptionsAndVersionWithoutTouchingTheFold
         EXPECT_FALSE(run.out.contains(QLatin1String("--help-all"))) << "offered only where honoured";
         EXPECT_TRUE(run.err.isEmpty()) << qPrintable(run.err);
         EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            << qPrintable(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+            << qPrintable(QDir(folder.path())
+                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                               .join(QLatin1Char(' ')));
     }
 }

@@ -34,10 +34,10 @@ public:
     VirtualDesktop()
     {
         // The server picks a free display itself and names it on standard output.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
         QByteArray said;
         if (!waitFor([&] {
                 said += server_.readAllStandardOutput();
@@ -115,7 +115,8 @@ private:
         QProcess wmctrl;
         wmctrl.setProcessEnvironment(environment());
         wmctrl.start(QStringLiteral("wmctrl"), arguments);
-        if (!wmctrl.waitForFinished(10000) || wmctrl.exitStatus() != QProcess::NormalExit || wmctrl.exitCode() != 0)
+        if (!wmctrl.waitForFinished(10000) || wmctrl.exitStatus() != QProcess::NormalExit ||
+            wmctrl.exitCode() != 0)
             return std::nullopt;
         return QString::fromLocal8Bit(wmctrl.readAllStandardOutput());
     }
