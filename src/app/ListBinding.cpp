@@ -2,6 +2,7 @@
 
 #include "platform/core/ListBox.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -19,7 +20,17 @@ ListBinding::ListBinding(QListWidget* widget, ListBox& list)
         frame_.request();
     });
     connect(widget, &QListWidget::currentRowChanged, &list, [&list](int row) { list.setListIndex(row); });
+    widget->installEventFilter(this);
     update();
+}
+
+bool ListBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        moved_ = true;
+        frame_.request();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString ListBinding::shown(const QString& line)

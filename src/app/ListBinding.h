@@ -15,7 +15,9 @@ class QListWidget;
 //   lines added and removed meanwhile are replayed in one step, or, after a long
 //   burst or a replacement of all lines, the widget is filled anew once.
 // - Rows have one height (uniform item sizes), so no line is measured for the layout.
-// - The selection is followed, and scrolled into view, once per frame.
+// - The selection is followed, and scrolled into view, once per frame; after every
+//   resize of the widget (maximise, restore, a new layout) the selected line is
+//   scrolled into view again.
 // - A line longer than MaxShownChars is shown cut, ending in "…"; the control keeps
 //   the whole line (copies, edits and the station's logic use that).
 // What the operator selects goes into the control at once.
@@ -30,6 +32,9 @@ public:
     ListBinding(QListWidget* widget, ListBox& list);
 
     static QString shown(const QString& line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Change {

@@ -3,6 +3,7 @@
 #include "app/AboutTab.h"
 #include "app/AppIcon.h"
 #include "app/Bind.h"
+#include "app/CloseRequestWatcher.h"
 #include "app/DtmfTab.h"
 #include "app/DownloadTab.h"
 #include "app/FeedbackTab.h"
@@ -27,17 +28,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station)
 {
     setWindowTitle(QStringLiteral("quorvn32 - Quorvane"));
     setWindowIcon(QIcon(QPixmap::fromImage(App_Icon_Image(64))));
-    // Wide enough for the twelve tabs side by side.
-    resize(860, 640);
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -48,7 +50,12 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     for (int i = 0; i < TabCaptions.size(); ++i)
         tabs_->addTab(tabPage(i), TabCaptions.at(i));
     Bind::tabs(tabs_, station.SndTab);
-    column->addWidget(tabs_, 3);
+    // The tab strip keeps its natural height, the one its tallest page asks for,
+    // whichever tab is in front or has been shown; the receive list takes the rest,
+    // down to the status bar, so its share is the same at every start and grows
+    // with the window.
+    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(tabs_);
     column->addWidget(buildButtonRow());
 
     rcv_ = new QListWidget;
@@ -60,7 +67,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         menu.addAction(station_.LaunchMnu.caption(), &station_.LaunchMnu, &Button::click);
         menu.exec(rcv_->viewport()->mapToGlobal(at));
     });
-    column->addWidget(rcv_, 2);
+    column->addWidget(rcv_, 1);
     setCentralWidget(central);
 
     for (int panel : {1, 2}) {
@@ -70,6 +77,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         statusBar()->addWidget(label, panel == 1 ? 3 : 2);
     }
     buildMenus();
+    resizeToStart();
     Bind::pointer(this, station.pointer);
     // A box closing, with the window in the tray, is never the end of the program: the
     // program ends with this window only (closeEvent).
@@ -80,7 +88,20 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         show();
     };
     station.windowHandle = quintptr(winId());
+    closeWatcher_ = std::make_unique<CloseRequestWatcher>(*this, [this] { station_.End_Program(); });
     station.ports.setBeep([] { QApplication::beep(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::resizeToStart()
+{
+    // Wide enough for the twelve tabs side by side; tall enough for the list's own
+    // share (a dozen lines and more), within the screen where the screen allows,
+    // with room left for the window manager's title bar and frame.
+    const QScreen* shownOn = screen();
+    const int screenHeight = shownOn ? shownOn->availableGeometry().height() * 9 / 10 : 0;
+    resize(StartWidth, std::clamp(sizeHint().height(), StartHeight, std::max(StartHeight, screenHeight)));
 }
 
 QWidget* MainWindow::tabPage(int index)

@@ -2,13 +2,17 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class CloseRequestWatcher;
 class QListWidget;
 class QTabWidget;
 class Station;
 
 // The station's one window: the top band, the twelve tabs, the row of switches and
 // buttons, the receive list, the status bar and the menus, each bound to the
-// station's controls. Closing the window, however it happens, runs the unload steps.
+// station's controls. Closing the window, however it happens, runs the unload steps;
+// the window system's close request ends the program also while a box is open.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -18,7 +22,12 @@ public:
         QStringLiteral("Validation"), QStringLiteral("Wave Id"),  QStringLiteral("Search"),
         QStringLiteral("Feedback"), QStringLiteral("Download"),   QStringLiteral("About")};
 
+    // The size the window opens with, at the least.
+    static constexpr int StartWidth = 860;
+    static constexpr int StartHeight = 640;
+
     explicit MainWindow(Station& station, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QTabWidget* tabs() const { return tabs_; }
     QListWidget* receiveList() const { return rcv_; }
@@ -30,10 +39,12 @@ protected:
 
 private:
     void buildMenus();
+    void resizeToStart();
     QWidget* buildButtonRow();
     QWidget* tabPage(int index);
 
     Station& station_;
     QTabWidget* tabs_ = nullptr;
     QListWidget* rcv_ = nullptr;
+    std::unique_ptr<CloseRequestWatcher> closeWatcher_;
 };

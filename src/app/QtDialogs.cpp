@@ -1,5 +1,7 @@
 #include "app/QtDialogs.h"
 
+#include "app/BoxTitleWidth.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -63,6 +65,7 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, cons
     // never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(set.first);
+    widenForTitle(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
@@ -88,6 +91,7 @@ std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString&
     // The prompt may be a linked station's question: shown as written, never as markup.
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
+    widenForTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -59,6 +59,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
+    if (!line->information.isEmpty()) {
+        std::fputs(qPrintable(line->information), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!QDir().mkpath(line->folder)) {
         std::fprintf(stderr, "Cannot use the program folder %s\n", qPrintable(line->folder));
         return 2;

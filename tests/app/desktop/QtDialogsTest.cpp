@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,63 @@ TEST_F(QtDialogsTest, textsFromOutsideAreShownAsWrittenNotAsMarkup)
     });
     EXPECT_EQ(dialogs.inputBox(markup, QStringLiteral("Remote Question:"), QString()), std::nullopt);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("plain"), QStringLiteral("plain")}));
+}
+
+// The width a window manager needs for a whole title: the title, drawn bold in the
+// title bar's font, with room for the frame's icon and three buttons, each about one
+// and a half text heights wide.
+int wholeTitleWidth(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 4 * metrics.height() * 3 / 2;
+}
+
+TEST_F(QtDialogsTest, boxesAreWideEnoughForTheirWholeTitleWithinTheScreen)
+{
+    const QString longTitle = QStringLiteral("Remote Question from a very talkative station ").repeated(8);
+    struct Case {
+        bool input;
+        QString title;
+        QString text;
+    } cases[] = {
+        {true, QStringLiteral("Band / Password Name"), QStringLiteral("Name?")},
+        {true, QStringLiteral("Remote Question:"), QStringLiteral("QTH?")},
+        {false, QStringLiteral("Quorvane Message from W1AW"), QStringLiteral("73")},
+        {false, QString(), QStringLiteral("OK")},
+        {true, longTitle, QStringLiteral("?")},
+        {false, longTitle, QStringLiteral("!")},
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.title.left(30)));
+        int width = 0;
+        QString shownTitle, shownText;
+        const auto measure = [&](QWidget& box) {
+            width = box.width();
+            shownTitle = box.windowTitle();
+        };
+        if (c.input) {
+            willAnswer<QInputDialog>([&](QInputDialog& box) {
+                measure(box);
+                shownText = box.labelText();
+                box.reject();
+            });
+            EXPECT_EQ(dialogs.inputBox(c.text, c.title, QString()), std::nullopt);
+        } else {
+            willAnswer<QMessageBox>([&](QMessageBox& box) {
+                measure(box);
+                shownText = box.text();
+                box.button(QMessageBox::Ok)->click();
+            });
+            EXPECT_EQ(dialogs.messageBox(c.text, Dialogs::Buttons::Ok, c.title, Dialogs::Icon::None),
+                      Dialogs::Answer::Ok);
+        }
+        EXPECT_EQ(shownText, c.text);
+        EXPECT_GE(width, std::min(wholeTitleWidth(shownTitle), screenWidth * 3 / 4)) << "title cut short";
+        EXPECT_LE(width, screenWidth) << "wider than the screen";
+    }
 }
 
 TEST_F(QtDialogsTest, openFileName_returnsTheChosenFileOrNothing)
