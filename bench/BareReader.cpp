@@ -27,7 +27,8 @@ void BareReader::read(QTcpSocket& socket, QByteArray& buffer)
         const QString line = QString::fromLatin1(buffer.constData() + from, end - from);
         ++lines_;
         if (line.startsWith(QLatin1String("DTMF:")))
-            socket.write("INFO:RADIO Command Received but not processed.\n\rINFO:Work In Progress for this function.\n\r");
+            socket.write("INFO:RADIO Command Received but not processed.\n\rINFO:Work In Progress for this "
+                         "function.\n\r");
         from = end + 2;
     }
     buffer.remove(0, from);

@@ -37,8 +37,8 @@ BenchStation::BenchStation(const QString& folder, bool startTimers) : ddeDir_(pr
     options.ports.caller = 0;
     options.ports.address = QStringLiteral("127.0.0.1");
     options.startTimers = startTimers;
-    station_ = std::make_unique<Station>(StationPlatform{dialogs_, events_, clock_, dde_, trayShell_, os_, clipboard_,
-                                                         viewer_, joystick_, wave_},
+    station_ = std::make_unique<Station>(StationPlatform{dialogs_, events_, clock_, dde_, trayShell_, os_,
+                                                         clipboard_, viewer_, joystick_, wave_},
                                          options);
     window_ = std::make_unique<MainWindow>(*station_);
 }

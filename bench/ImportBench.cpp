@@ -38,7 +38,10 @@ public:
         return asked_++ == 0 ? Answer::Yes : Answer::No;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
 
 private:
     int asked_ = 0;
@@ -46,7 +49,8 @@ private:
 
 QByteArray entry(int i)
 {
-    return "K" + QByteArray::number(i).rightJustified(5, '0') + "ABC=OWNER " + QByteArray::number(i) + " ANYTOWN";
+    return "K" + QByteArray::number(i).rightJustified(5, '0') + "ABC=OWNER " + QByteArray::number(i) +
+           " ANYTOWN";
 }
 
 double seconds(const std::function<void()>& run)
@@ -90,7 +94,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_import [--count N] [--existing M] [--folder DIR]\n");
         return 2;
     }
-    QTemporaryDir temp((folderArg.isEmpty() ? QDir::tempPath() : folderArg) + QStringLiteral("/bench_import-XXXXXX"));
+    QTemporaryDir temp((folderArg.isEmpty() ? QDir::tempPath() : folderArg) +
+                       QStringLiteral("/bench_import-XXXXXX"));
     if (!temp.isValid()) {
         std::fprintf(stderr, "cannot create a folder: %s\n", qPrintable(temp.errorString()));
         return 1;
@@ -150,11 +155,11 @@ int main(int argc, char** argv)
     const QString onceFolder = temp.path() + QStringLiteral("/once");
     QDir().mkpath(onceFolder);
     writeFile(onceFolder + QStringLiteral("/Users.INI"), before);
-    const double onceTime =
-        seconds([&] { ok &= AtomicReplace::write(onceFolder + QStringLiteral("/Users.INI"), imported).isEmpty(); });
+    const double onceTime = seconds(
+        [&] { ok &= AtomicReplace::write(onceFolder + QStringLiteral("/Users.INI"), imported).isEmpty(); });
 
-    std::printf("folder: %s, %d entries onto %d, final file %lld bytes\n", qPrintable(temp.path()), count, existing,
-                qint64(imported.size()));
+    std::printf("folder: %s, %d entries onto %d, final file %lld bytes\n", qPrintable(temp.path()), count,
+                existing, qint64(imported.size()));
     std::printf("%-46s %9.3f s  %8.1f us/entry\n", "import (one transaction, pass per line)", importTime,
                 importTime * 1e6 / count);
     std::printf("%-46s %9.3f s  %8.1f us/entry\n", "per-entry Write_INI (atomic replace each)", singleTime,
@@ -163,7 +168,8 @@ int main(int argc, char** argv)
     std::printf("%-46s %9.1f\n", "ratio per-entry / import", singleTime / importTime);
     std::printf("%-46s %9.1f\n", "ratio import / one replace", importTime / onceTime);
     if (!ok) {
-        std::fprintf(stderr, "the import's file differs from the per-entry writes' file, or the count is wrong\n");
+        std::fprintf(stderr,
+                     "the import's file differs from the per-entry writes' file, or the count is wrong\n");
         return 1;
     }
     return 0;

@@ -6,7 +6,6 @@
 #include "BenchStation.h"
 #include "FloodPeer.h"
 
-
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -126,7 +125,7 @@ bool parse(int argc, char** argv, Options& options)
     return argc % 2 == 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -182,11 +181,13 @@ int main(int argc, char** argv)
     stationIdle();
     bareFigures.trips = roundTrips(bare.port(), {}, options.trips);
 
-    if (stationFigures.rates.size() != size_t(options.runs) || bareFigures.rates.size() != size_t(options.runs)) {
+    if (stationFigures.rates.size() != size_t(options.runs) ||
+        bareFigures.rates.size() != size_t(options.runs)) {
         std::fprintf(stderr, "a flood did not complete\n");
         return 1;
     }
-    std::printf("flood of %d CHAT lines and one DTMF line, %d runs, lines per second\n", options.lines, options.runs);
+    std::printf("flood of %d CHAT lines and one DTMF line, %d runs, lines per second\n", options.lines,
+                options.runs);
     std::printf("  %-18s %14s %14s\n", "", "min", "median");
     const auto rateRow = [](const char* name, const std::vector<double>& rates) {
         std::printf("  %-18s %14.0f %14.0f\n", name, percentile(rates, 0), percentile(rates, 0.5));

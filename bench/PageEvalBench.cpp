@@ -91,8 +91,8 @@ int main(int argc, char** argv)
         }
         const Figures e = figures(evaluated);
         const Figures b = figures(bare);
-        std::printf("%-13s %8lld chars %7lld lines listed (baseline %lld)\n", c.name, (long long)c.page.size(),
-                    (long long)listed, (long long)split);
+        std::printf("%-13s %8lld chars %7lld lines listed (baseline %lld)\n", c.name,
+                    (long long)c.page.size(), (long long)listed, (long long)split);
         std::printf("  evaluation  min %.6f s  median %.6f s\n", e.min, e.median);
         std::printf("  baseline    min %.6f s  median %.6f s\n", b.min, b.median);
         std::printf("  ratio       min %.1f  median %.1f\n", e.min / b.min, e.median / b.median);

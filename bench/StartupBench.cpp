@@ -147,11 +147,12 @@ int main(int argc, char** argv)
     std::vector<double> stationTime, bareTime;
     std::vector<qint64> stationKib, bareKib;
     for (int run = 0; run < runs; ++run) {
-        const Sample s = startUntilShown(QStringLiteral(QUORVN32_BIN),
-                                         {QStringLiteral("--folder"), folder, QStringLiteral("--address"),
-                                          QStringLiteral("127.0.0.1")},
-                                         env);
-        const Sample b = startUntilShown(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, env);
+        const Sample s = startUntilShown(
+            QStringLiteral(QUORVN32_BIN),
+            {QStringLiteral("--folder"), folder, QStringLiteral("--address"), QStringLiteral("127.0.0.1")},
+            env);
+        const Sample b =
+            startUntilShown(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, env);
         if (s.seconds < 0 || b.seconds < 0) {
             std::fprintf(stderr, "a program did not show its window (run %d)\n", run + 1);
             return 1;
@@ -169,8 +170,8 @@ int main(int argc, char** argv)
     const Figures st = figures(stationTime), bt = figures(bareTime);
     const Figures sm = figures(std::vector<double>(stationKib.begin(), stationKib.end()));
     const Figures bm = figures(std::vector<double>(bareKib.begin(), bareKib.end()));
-    std::printf("start-up to the first shown window, %d runs (%d users listed, %d log entries)\n", runs, users,
-                logEntries);
+    std::printf("start-up to the first shown window, %d runs (%d users listed, %d log entries)\n", runs,
+                users, logEntries);
     std::printf("  %-24s %12s %12s\n", "", "min", "median");
     std::printf("  %-24s %10.3f s %10.3f s\n", "station", st.min, st.median);
     std::printf("  %-24s %10.3f s %10.3f s\n", "bare window", bt.min, bt.median);

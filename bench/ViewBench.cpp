@@ -3,7 +3,6 @@
 // same lines read from the same file; both views shown on the offscreen platform.
 #include "BenchStation.h"
 
-
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -59,7 +59,7 @@ void check(QCheckBox* widget, CheckBox& box)
     widget->setTristate(false);
     auto show = [widget, &box] {
         const QSignalBlocker quiet(widget);
-        widget->setCheckState(box.value() == CheckBox::Checked   ? Qt::Checked
+        widget->setCheckState(box.value() == CheckBox::Checked  ? Qt::Checked
                               : box.value() == CheckBox::Grayed ? Qt::PartiallyChecked
                                                                 : Qt::Unchecked);
     };
@@ -165,7 +165,8 @@ void textArea(QPlainTextEdit* edit, TextBox& box)
     };
     show();
     QObject::connect(&box, &TextBox::textSet, edit, show);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, &box, [edit, &box] { box.setText(edit->toPlainText()); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, &box,
+                     [edit, &box] { box.setText(edit->toPlainText()); });
     enabled(edit, box);
 }
 
@@ -204,4 +205,4 @@ void options(const QList<QRadioButton*>& widgets, OptionGroup& group)
     QObject::connect(&group, &OptionGroup::clicked, widgets.value(0), show);
 }
 
-}  // namespace Bind
+} // namespace Bind

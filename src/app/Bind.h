@@ -50,4 +50,4 @@ void textArea(QPlainTextEdit* edit, TextBox& box);
 void pointer(QWidget* window, MousePointer& pointer);
 // One option button per option of the group, by index.
 void options(const QList<QRadioButton*>& widgets, OptionGroup& group);
-}  // namespace Bind
+} // namespace Bind

@@ -27,7 +27,8 @@ ComboBinding::ComboBinding(QComboBox* widget, ComboBox& combo)
         }
     });
     connect(widget, &QComboBox::activated, &combo, [&combo](int index) { combo.setListIndex(index); });
-    connect(widget->lineEdit(), &QLineEdit::textEdited, &combo, [&combo](const QString& t) { combo.setText(t); });
+    connect(widget->lineEdit(), &QLineEdit::textEdited, &combo,
+            [&combo](const QString& t) { combo.setText(t); });
     update();
 }
 

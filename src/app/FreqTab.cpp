@@ -18,7 +18,8 @@ FreqTab::FreqTab(BandTable& bands, QWidget* parent) : QWidget(parent)
     connect(lines, &QWidget::customContextMenuRequested, this, [this, lines, &bands](const QPoint& at) {
         QMenu menu(QStringLiteral("Freq"), this);
         menu.setObjectName(QStringLiteral("FRQmnu"));
-        menu.addAction(bands.FrqAdd.caption(), &bands.FrqAdd, &Button::click)->setObjectName(QStringLiteral("FrqAdd"));
+        menu.addAction(bands.FrqAdd.caption(), &bands.FrqAdd, &Button::click)
+            ->setObjectName(QStringLiteral("FrqAdd"));
         menu.addAction(bands.FrqEdit.caption(), &bands.FrqEdit, &Button::click)
             ->setObjectName(QStringLiteral("FrqEdit"));
         menu.exec(lines->viewport()->mapToGlobal(at));

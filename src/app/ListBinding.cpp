@@ -12,8 +12,9 @@ ListBinding::ListBinding(QListWidget* widget, ListBox& list)
 {
     widget->setUniformItemSizes(true);
     connect(&list, &ListBox::itemsChanged, this, &ListBinding::refill);
-    connect(&list, &ListBox::itemInserted, this,
-            [this](int index) { note({true, index, shown(list_.item(index))}); });
+    connect(&list, &ListBox::itemInserted, this, [this](int index) {
+        note({true, index, shown(list_.item(index))});
+    });
     connect(&list, &ListBox::itemRemoved, this, [this](int index) { note({false, index, QString()}); });
     connect(&list, &ListBox::clicked, this, [this] {
         moved_ = true;

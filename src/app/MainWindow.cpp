@@ -4,8 +4,8 @@
 #include "app/AppIcon.h"
 #include "app/Bind.h"
 #include "app/CloseRequestWatcher.h"
-#include "app/DtmfTab.h"
 #include "app/DownloadTab.h"
+#include "app/DtmfTab.h"
 #include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
 #include "app/FreqTab.h"
@@ -17,8 +17,8 @@
 #include "app/WaveIdTab.h"
 #include "app/station/Station.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -147,8 +147,9 @@ QWidget* MainWindow::buildButtonRow()
     layout->addWidget(attended);
     layout->addWidget(receiveCalls);
     layout->addStretch();
-    const std::pair<Button*, const char*> buttons[] = {
-        {&station_.link.ClearBn, "ClearBn"}, {&station_.link.ResetBn, "ResetBn"}, {&station_.iphone.HangBn, "HangBn"}};
+    const std::pair<Button*, const char*> buttons[] = {{&station_.link.ClearBn, "ClearBn"},
+                                                       {&station_.link.ResetBn, "ResetBn"},
+                                                       {&station_.iphone.HangBn, "HangBn"}};
     for (auto [button, name] : buttons) {
         auto* push = new QPushButton(button->caption());
         push->setObjectName(QLatin1String(name));

@@ -17,10 +17,10 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     static inline const QStringList TabCaptions = {
-        QStringLiteral("Text"),     QStringLiteral("Radio"),      QStringLiteral("Freq."),
-        QStringLiteral("TNC"),      QStringLiteral("DTMF"),       QStringLiteral("Files"),
+        QStringLiteral("Text"),       QStringLiteral("Radio"),    QStringLiteral("Freq."),
+        QStringLiteral("TNC"),        QStringLiteral("DTMF"),     QStringLiteral("Files"),
         QStringLiteral("Validation"), QStringLiteral("Wave Id"),  QStringLiteral("Search"),
-        QStringLiteral("Feedback"), QStringLiteral("Download"),   QStringLiteral("About")};
+        QStringLiteral("Feedback"),   QStringLiteral("Download"), QStringLiteral("About")};
 
     // The size the window opens with, at the least.
     static constexpr int StartWidth = 860;

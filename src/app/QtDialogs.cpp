@@ -33,8 +33,8 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon)
 
 struct ButtonSet {
     QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton first;  // the default button
-    Dialogs::Answer closed;             // the answer of a box closed without a button
+    QMessageBox::StandardButton first; // the default button
+    Dialogs::Answer closed;            // the answer of a box closed without a button
 };
 
 ButtonSet buttonSet(Dialogs::Buttons buttons)
@@ -81,7 +81,8 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, cons
     }
 }
 
-std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& proposed)
+std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title,
+                                           const QString& proposed)
 {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(titleOr(title));

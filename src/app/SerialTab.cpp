@@ -30,7 +30,8 @@ QGroupBox* optionFrame(OptionGroup& group, const SerialPanel::Group& desc, const
 }
 } // namespace
 
-SerialTab::SerialTab(SerialPanel& panel, const QString& prefix, CheckBox* view, QWidget* parent) : QWidget(parent)
+SerialTab::SerialTab(SerialPanel& panel, const QString& prefix, CheckBox* view, QWidget* parent)
+    : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -53,7 +54,8 @@ SerialTab::SerialTab(SerialPanel& panel, const QString& prefix, CheckBox* view, 
     auto* rows = new QVBoxLayout(outer);
     auto* upper = new QHBoxLayout;
     upper->addWidget(optionFrame(panel.Baud, SerialPanel::BaudGroup, prefix + QStringLiteral("_Baud"), 1));
-    upper->addWidget(optionFrame(panel.Parity, SerialPanel::ParityGroup, prefix + QStringLiteral("_Parity"), 1));
+    upper->addWidget(
+        optionFrame(panel.Parity, SerialPanel::ParityGroup, prefix + QStringLiteral("_Parity"), 1));
     upper->addWidget(optionFrame(panel.Bits, SerialPanel::BitsGroup, prefix + QStringLiteral("_Bits"), 1));
     upper->addWidget(optionFrame(panel.Stop, SerialPanel::StopGroup, prefix + QStringLiteral("_Stop"), 1));
     auto* lower = new QHBoxLayout;

@@ -14,10 +14,10 @@ volatile int signalPipeWrite = -1;
 void onSignal(int)
 {
     const char byte = 1;
-    if (signalPipeWrite >= 0)
-        [[maybe_unused]] auto n = ::write(signalPipeWrite, &byte, 1);
+    if (signalPipeWrite >= 0) [[maybe_unused]]
+        auto n = ::write(signalPipeWrite, &byte, 1);
 }
-}  // namespace
+} // namespace
 
 SignalCloser::SignalCloser(std::function<void()> onSignalHandler, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignalHandler))

@@ -30,7 +30,7 @@ QGroupBox* frame(const QString& title, TextBox& callSign, TextBox& address, bool
     form->addRow(QStringLiteral("Address:"), ip);
     return box;
 }
-}  // namespace
+} // namespace
 
 TopBand::TopBand(LinkBoxes& boxes, QWidget* parent) : QWidget(parent)
 {

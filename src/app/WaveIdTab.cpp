@@ -30,7 +30,7 @@ QLineEdit* lineEdit(TextBox& box, const QString& name)
     Bind::text(edit, box);
     return edit;
 }
-}  // namespace
+} // namespace
 
 WaveIdTab::WaveIdTab(WaveId& wave, CosDetector& cos, QWidget* parent) : QWidget(parent)
 {

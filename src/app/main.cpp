@@ -1,8 +1,8 @@
 // quorvn32: the station program. One window, one thread; main() wires the
 // platform layers to the station and the station to its window.
+#include "app/AppIcon.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
-#include "app/AppIcon.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "app/QtTrayShell.h"
@@ -42,7 +42,7 @@ void Raise_File_Limit()
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

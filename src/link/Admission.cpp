@@ -38,13 +38,14 @@ QString text(const char* latin1)
 {
     return QString::fromLatin1(latin1);
 }
-}  // namespace
+} // namespace
 
 Admission::Admission(LinkBoxes& boxes, StationState& state, Settings& settings, ReceiveList& receive,
                      StatusBar& status, const CallerSwitches& switches, LinkConnections& link,
                      InternetPhone& iphone, Dialogs& dialogs)
-    : greeting(boxes, link, switches, settings, receive, tnc), boxes_(boxes), state_(state), settings_(settings),
-      receive_(receive), status_(status), switches_(switches), iphone_(iphone), dialogs_(dialogs)
+    : greeting(boxes, link, switches, settings, receive, tnc), boxes_(boxes), state_(state),
+      settings_(settings), receive_(receive), status_(status), switches_(switches), iphone_(iphone),
+      dialogs_(dialogs)
 {
     connect(&boxes_.CallSign[0], &TextBox::changed, this, &Admission::CallSign_Change);
 }

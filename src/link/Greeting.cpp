@@ -14,7 +14,7 @@ bool available(const Hook<bool()>& hook)
 {
     return hook();
 }
-}  // namespace
+} // namespace
 
 Greeting::Greeting(LinkBoxes& boxes, LinkConnections& link, const CallerSwitches& switches,
                    const Settings& settings, ReceiveList& receive, const TncAccess& tnc)
@@ -55,7 +55,8 @@ void Greeting::Send_Welcome_File()
     for (const QString& line : file.lines)
         link_.Send_Link_Message(QStringLiteral("INFO:") + line.left(MaxFileLineChars));
     if (file.truncated)
-        receive_.Show_Receive(QStringLiteral("SYS:WELCOME.TXT sent in part: only its first %1 lines (%2 bytes) are sent")
-                                  .arg(MaxFileLines)
-                                  .arg(MaxFileBytes));
+        receive_.Show_Receive(
+            QStringLiteral("SYS:WELCOME.TXT sent in part: only its first %1 lines (%2 bytes) are sent")
+                .arg(MaxFileLines)
+                .arg(MaxFileBytes));
 }

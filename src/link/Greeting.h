@@ -25,8 +25,8 @@ public:
     static constexpr qint64 MaxFileBytes = 64 * 1024;
     static constexpr int MaxFileLineChars = 2048 - 5;
 
-    Greeting(LinkBoxes& boxes, LinkConnections& link, const CallerSwitches& switches, const Settings& settings,
-             ReceiveList& receive, const TncAccess& tnc);
+    Greeting(LinkBoxes& boxes, LinkConnections& link, const CallerSwitches& switches,
+             const Settings& settings, ReceiveList& receive, const TncAccess& tnc);
     Greeting(const Greeting&) = delete;
     Greeting& operator=(const Greeting&) = delete;
 

@@ -144,8 +144,8 @@ void InternetPhone::Answer_IPhone()
     if (!IPhone_Request(QStringLiteral("Connect"), QString()))
         return;
     receive_.Show_Receive(QStringLiteral("SYS:[IPhone Call Answered]"));
-    settings_.Log_Action(QStringLiteral("Answer"), boxes_.CallSign[0].text() + QLatin1Char(' ') +
-                                                       boxes_.IpAddr[0].text());
+    settings_.Log_Action(QStringLiteral("Answer"),
+                         boxes_.CallSign[0].text() + QLatin1Char(' ') + boxes_.IpAddr[0].text());
     Set_Tray_Tip(boxes_.CallSign[0].text());
 }
 

@@ -28,9 +28,9 @@ class InternetPhone : public QObject {
 public:
     static inline const QString Application = QStringLiteral("InternetPhone");
     static inline const QString RadioTopic = QStringLiteral("HAM_RADIO_Quorvane");
-    static constexpr int PollInterval = 2500;   // ms
-    static constexpr int JoinInterval = 60000;  // ms
-    static constexpr int ReplyTimeout = 500;    // tenths of a second
+    static constexpr int PollInterval = 2500;  // ms
+    static constexpr int JoinInterval = 60000; // ms
+    static constexpr int ReplyTimeout = 500;   // tenths of a second
 
     InternetPhone(DdeClient& dde, LinkBoxes& boxes, LinkConnections& link, StationState& state,
                   ReceiveList& receive, Settings& settings, Dialogs& dialogs, EventPass& events,

@@ -2,29 +2,33 @@
 
 #include "link/LinkBoxes.h"
 #include "platform/core/OptionGroup.h"
+#include "shell/Blanks.h"
+#include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/StationState.h"
 #include "shell/StatusBar.h"
-#include "shell/Blanks.h"
-#include "shell/Latin1Upper.h"
 
 #include <utility>
 
 namespace {
 constexpr int TextTab = 0;
 constexpr int TncTab = 3;
-}  // namespace
+} // namespace
 
-LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveList& receive, StatusBar& status,
-                                 const OptionGroup& SndTab, Ports ports)
-    : boxes_(boxes), state_(state), receive_(receive), status_(status), sndTab_(SndTab), ports_(std::move(ports))
+LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveList& receive,
+                                 StatusBar& status, const OptionGroup& SndTab, Ports ports)
+    : boxes_(boxes), state_(state), receive_(receive), status_(status), sndTab_(SndTab),
+      ports_(std::move(ports))
 {
     connect(&IPD, &TcpDaemon::Connected, this,
             [this](int id, int statusCode, const QString&) { IPD_Connected(id, statusCode); });
-    connect(&IPD, &TcpDaemon::Disconnected, this, [this](int id, int, const QString&) { IPD_Disconnected(id); });
+    connect(&IPD, &TcpDaemon::Disconnected, this,
+            [this](int id, int, const QString&) { IPD_Disconnected(id); });
     connect(&IPD, &TcpDaemon::ReadyToSend, this, [this](int id) { IPD_ReadyToSend(id); });
-    connect(&IPD, &TcpDaemon::DataIn, this, [this](int id, const QString& text, bool) { IPD_DataIn(id, text); });
-    connect(&IPP, &TcpPort::Connected, this, [this](int statusCode, const QString&) { IPP_Connected(statusCode); });
+    connect(&IPD, &TcpDaemon::DataIn, this,
+            [this](int id, const QString& text, bool) { IPD_DataIn(id, text); });
+    connect(&IPP, &TcpPort::Connected, this,
+            [this](int statusCode, const QString&) { IPP_Connected(statusCode); });
     connect(&IPP, &TcpPort::Disconnected, this, [this](int, const QString&) { Reset_Link(); });
     connect(&IPP, &TcpPort::ReadyToSend, this, [this] { IPP_ReadyToSend(); });
     connect(&IPP, &TcpPort::DataIn, this,
@@ -55,7 +59,9 @@ bool LinkConnections::Open_Listener()
     IPD.setWinsockLoaded(true);
     if (IPD.setListening(true))
         return true;
-    startupNotices_ << QStringLiteral("SYS:Link listener not open on port %1: %2").arg(ports_.listen).arg(IPD.lastError());
+    startupNotices_ << QStringLiteral("SYS:Link listener not open on port %1: %2")
+                           .arg(ports_.listen)
+                           .arg(IPD.lastError());
     return false;
 }
 

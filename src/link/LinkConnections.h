@@ -32,7 +32,7 @@ public:
         quint16 listen = 163;
         quint16 caller = 251;
         quint16 remote = 163;
-        QString address;  // the local address both ends bind to; empty: any
+        QString address; // the local address both ends bind to; empty: any
     };
 
     LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveList& receive, StatusBar& status,

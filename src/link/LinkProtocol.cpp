@@ -24,7 +24,7 @@ struct OpenBox {
     OpenBox& operator=(const OpenBox&) = delete;
     int& count_;
 };
-}  // namespace
+} // namespace
 
 LinkProtocol::LinkProtocol(LinkBoxes& boxes, StationState& state, ReceiveList& receive, LinkConnections& link,
                            const CheckBox& Attended, Dialogs& dialogs)

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-BandPasswords::BandPasswords(Settings& settings, const StationState& state) : settings_(settings), state_(state) {}
+BandPasswords::BandPasswords(Settings& settings, const StationState& state)
+    : settings_(settings), state_(state)
+{
+}
 
 QString BandPasswords::shifted(const QString& text, int by)
 {

@@ -40,8 +40,10 @@ void BandTable::FrqAdd_Click()
     if (Trim_Blanks(band).isEmpty())
         return;
     const QString& file = state_.Radio_INI_File;
-    if (settings_.Read_INI(file, band, QStringLiteral("MODE"), QStringLiteral("UNKNOWN")) != QLatin1String("UNKNOWN")) {
-        dialogs_.messageBox(QStringLiteral("Band / Password already exist."), Dialogs::Buttons::Ok, QString());
+    if (settings_.Read_INI(file, band, QStringLiteral("MODE"), QStringLiteral("UNKNOWN")) !=
+        QLatin1String("UNKNOWN")) {
+        dialogs_.messageBox(QStringLiteral("Band / Password already exist."), Dialogs::Buttons::Ok,
+                            QString());
         return;
     }
     settings_.Write_INI(file, band, QStringLiteral("Low"), QStringLiteral("0"));

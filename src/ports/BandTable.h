@@ -21,7 +21,8 @@ struct StationState;
 class BandTable : public QObject {
     Q_OBJECT
 public:
-    BandTable(Settings& settings, StationState& state, Dialogs& dialogs, EventPass& events, ReceiveList& receive);
+    BandTable(Settings& settings, StationState& state, Dialogs& dialogs, EventPass& events,
+              ReceiveList& receive);
 
     ListBox FrqLst;
     Button FrqAdd{QStringLiteral("Add")};

@@ -3,22 +3,22 @@
 #include "shell/ReceiveList.h"
 #include "shell/StationState.h"
 
-Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, CheckBox& TNC_View, Dialogs& dialogs,
-             EventPass& events)
-    : TNC(settings, [] { return TncFile; }, QStringLiteral("TNC"), TNC_Com, &TNC_View),
-      RAD(settings, [&state] { return state.Radio_INI_File; }, QStringLiteral("RADIO"), RAD_Com, nullptr),
+Ports::Ports(Settings& settings, StationState& state, ReceiveList& receive, CheckBox& TNC_View,
+             Dialogs& dialogs, EventPass& events)
+    : TNC(
+          settings, [] { return TncFile; }, QStringLiteral("TNC"), TNC_Com, &TNC_View),
+      RAD(
+          settings, [&state] { return state.Radio_INI_File; }, QStringLiteral("RADIO"), RAD_Com, nullptr),
       TNC_Path(TNC_Com, QStringLiteral("TNC"), receive,
                [this](const QString& line) { Send_Link_Message(QStringLiteral("PKT:") + line); }),
       RAD_Path(RAD_Com, QStringLiteral("RADIO"), receive,
                [&receive](const QString& line) { receive.Show_Receive(QStringLiteral("RADIO:") + line); }),
-      Freq(settings, state, dialogs, events, receive),
-      Request(settings, state, receive,
-              [this](const QString& text) {
-                  RAD_Text = text;
-                  RAD_Send();
-              }),
-      Passwords(settings, state),
-      receive_(receive)
+      Freq(settings, state, dialogs, events, receive), Request(settings, state, receive,
+                                                               [this](const QString& text) {
+                                                                   RAD_Text = text;
+                                                                   RAD_Send();
+                                                               }),
+      Passwords(settings, state), receive_(receive)
 {
     Request.Send_Link_Message = [this](const QString& text) { Send_Link_Message(text); };
     connect(&TNC_Com, &SerialPort::vanished, this,

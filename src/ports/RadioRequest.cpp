@@ -120,8 +120,10 @@ void RadioRequest::Carry_Out()
     const QString& file = state_.Radio_INI_File;
     const QString low = settings_.Read_INI(file, r.Req_Band, QStringLiteral("Low"), QStringLiteral("0"));
     const QString high = settings_.Read_INI(file, r.Req_Band, QStringLiteral("High"), QStringLiteral("0"));
-    const QString rxtx = settings_.Read_INI(file, r.Req_Band, QStringLiteral("RXTX"), QStringLiteral("UNKNOWN"));
-    const QString mode = settings_.Read_INI(file, r.Req_Band, QStringLiteral("MODE"), QStringLiteral("UNKNOWN"));
+    const QString rxtx =
+        settings_.Read_INI(file, r.Req_Band, QStringLiteral("RXTX"), QStringLiteral("UNKNOWN"));
+    const QString mode =
+        settings_.Read_INI(file, r.Req_Band, QStringLiteral("MODE"), QStringLiteral("UNKNOWN"));
 
     QString action;
     QStringList commands; // frequency, mode, activity: set only when the request is carried out
@@ -132,23 +134,26 @@ void RadioRequest::Carry_Out()
     } else {
         action = QStringLiteral("COMMANDS TO TURN ON RADIO");
         const double frequency = r.Req_Frequency;
-        if (frequencyClamped_ || frequency < rounded(number(low)) ||
-            frequency > rounded(number(high))) {
+        if (frequencyClamped_ || frequency < rounded(number(low)) || frequency > rounded(number(high))) {
             info(QStringLiteral("INFO:Invalid Frequency for RADIO Operation."));
         } else if (!mode.contains(r.Req_Mode)) {
             info(QStringLiteral("INFO:Invalid Mode for RADIO Operation."));
         } else if (r.Req_Activity == QLatin1String("TX") && !rxtx.contains(QLatin1String("TX"))) {
             info(QStringLiteral("INFO:Invalid Activity for RADIO Operation."));
         } else {
-            const QString digits = QString::number(qAbs(qint64(r.Req_Frequency))).rightJustified(11, QLatin1Char('0'));
-            commands << QStringLiteral("FA") + (r.Req_Frequency < 0 ? QStringLiteral("-") : QString()) + digits +
-                            QLatin1Char(';');
+            const QString digits =
+                QString::number(qAbs(qint64(r.Req_Frequency))).rightJustified(11, QLatin1Char('0'));
+            commands << QStringLiteral("FA") + (r.Req_Frequency < 0 ? QStringLiteral("-") : QString()) +
+                            digits + QLatin1Char(';');
             static const QHash<QString, QString> modeCommands = {
-                {QStringLiteral("AM"), QStringLiteral("MD5;")},  {QStringLiteral("FM"), QStringLiteral("MD4;")},
-                {QStringLiteral("LSB"), QStringLiteral("MD1;")}, {QStringLiteral("USB"), QStringLiteral("MD2;")},
+                {QStringLiteral("AM"), QStringLiteral("MD5;")},
+                {QStringLiteral("FM"), QStringLiteral("MD4;")},
+                {QStringLiteral("LSB"), QStringLiteral("MD1;")},
+                {QStringLiteral("USB"), QStringLiteral("MD2;")},
                 {QStringLiteral("CW"), QStringLiteral("MD3;")}};
             commands << modeCommands.value(r.Req_Mode);
-            commands << (r.Req_Activity == QLatin1String("TX") ? QStringLiteral("TX;") : QStringLiteral("RX;"));
+            commands << (r.Req_Activity == QLatin1String("TX") ? QStringLiteral("TX;")
+                                                               : QStringLiteral("RX;"));
         }
     }
     commands << action;

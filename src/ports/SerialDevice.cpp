@@ -39,7 +39,8 @@ void SerialDevice::Cut_Lines()
     // blanks; the rest after the last CR, without its blanks, stays.
     QStringList lines;
     qsizetype from = 0;
-    for (qsizetype cr = Buffer.indexOf(QLatin1Char('\r')); cr >= 0; cr = Buffer.indexOf(QLatin1Char('\r'), from)) {
+    for (qsizetype cr = Buffer.indexOf(QLatin1Char('\r')); cr >= 0;
+         cr = Buffer.indexOf(QLatin1Char('\r'), from)) {
         lines << Trim_Blanks(Buffer.mid(from, cr - from));
         from = cr + 1;
     }

@@ -26,7 +26,8 @@ public:
 
     // name: "TNC" or "RADIO", the device's word in its notices. lineSink gets each
     // line cut from the input. None of the references is owned.
-    SerialDevice(SerialPort& com, QString name, ReceiveList& receive, std::function<void(const QString&)> lineSink);
+    SerialDevice(SerialPort& com, QString name, ReceiveList& receive,
+                 std::function<void(const QString&)> lineSink);
 
     QString Buffer;
     QTimer Timer;

@@ -20,7 +20,8 @@ int boxValue(const QString& text)
 
 const SerialPanel::Group SerialPanel::PortGroup{
     "Comm Port", "PORT", {"Comm 1", "Comm 2", "Comm 3", "Comm 4"}, 1};
-const SerialPanel::Group SerialPanel::BaudGroup{"Baud", "BAUD", {"300", "600", "1200", "2400", "4800", "9600"}, 5};
+const SerialPanel::Group SerialPanel::BaudGroup{
+    "Baud", "BAUD", {"300", "600", "1200", "2400", "4800", "9600"}, 5};
 const SerialPanel::Group SerialPanel::ParityGroup{"Parity", "PARITY", {"None", "Odd", "Even"}, 0};
 const SerialPanel::Group SerialPanel::BitsGroup{"Data Bits", "BITS", {"7", "8"}, 1};
 const SerialPanel::Group SerialPanel::StopGroup{"Stop Bits", "STOP", {"1", "2"}, 0};

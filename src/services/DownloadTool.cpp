@@ -85,7 +85,8 @@ bool DownloadTool::download(int index)
 
     if (index >= 0 && index < 3) {
         const Row& row = Rows[index];
-        const QString folder = row.inDownloadFolder ? settings_.folder() + QStringLiteral("/Download") : settings_.folder();
+        const QString folder =
+            row.inDownloadFolder ? settings_.folder() + QStringLiteral("/Download") : settings_.folder();
         Verify_Dir(folder);
         // Over a file of the same name in another letter case, which is the one the
         // program folder's look-ups find.

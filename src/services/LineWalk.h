@@ -17,7 +17,7 @@ public:
 
 private:
     const QString& text_;
-    qsizetype begin_ = 0;     // the rest is text_[begin_, end_)
+    qsizetype begin_ = 0; // the rest is text_[begin_, end_)
     qsizetype end_;
-    qsizetype blankEnd_;      // the end of the text without its trailing blanks
+    qsizetype blankEnd_; // the end of the text without its trailing blanks
 };

@@ -17,8 +17,9 @@ void LookupMethod::Save_Call_Server_Method(int index)
 
 void LookupMethod::Load_Call_Server_Method()
 {
-    const QString v = Trim_Blanks(settings_.Read_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("Quorvane"),
-                                                     QStringLiteral("Call Server Method"), QStringLiteral("3")));
+    const QString v =
+        Trim_Blanks(settings_.Read_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("Quorvane"),
+                                       QStringLiteral("Call Server Method"), QStringLiteral("3")));
     const int n = Stored_Number(v).value_or(None);
     if (ValMthd.setIndex(n))
         return;

@@ -31,8 +31,8 @@ bool LookupRequest::Build_Lookup_Request(QString& url, QString& body, const QStr
 {
     switch (method_.Get_Call_Server_Method()) {
     case LookupMethod::QRZ:
-        url = setting(QStringLiteral("QRZ URL"), QStringLiteral("http://") + hosts_.QRZ_Host +
-                                                     QStringLiteral("/cgi-bin/webcall"));
+        url = setting(QStringLiteral("QRZ URL"),
+                      QStringLiteral("http://") + hosts_.QRZ_Host + QStringLiteral("/cgi-bin/webcall"));
         body = setting(QStringLiteral("QRZ Post"),
                        QStringLiteral("call=|&myzip= &submit Search&form_name=callsign"));
         break;

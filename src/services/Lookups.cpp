@@ -1,22 +1,24 @@
 #include "services/Lookups.h"
 
 #include "platform/core/MousePointer.h"
-#include "shell/Latin1Upper.h"
 #include "services/LookupMethod.h"
 #include "shell/Blanks.h"
+#include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 
 Lookups::Lookups(Settings& settings, const LookupMethod& method, ReceiveList& receive, EventPass& events,
                  MousePointer& pointer, LookupHosts hostNames)
-    : hosts(std::move(hostNames)), method_(method), receive_(receive), pointer_(pointer), request_(settings, method, hosts),
-      evaluation_(method, settings.folder(), hosts.HamCall_Host),
+    : hosts(std::move(hostNames)), method_(method), receive_(receive), pointer_(pointer),
+      request_(settings, method, hosts), evaluation_(method, settings.folder(), hosts.HamCall_Host),
       validateWeb_(HTTP1, Validate_Found, false, request_, events),
       searchWeb_(HTTPS, Search_Found, true, request_, events),
       validateUalr_(ualr, Validate_Found, ValLst, nullptr, hosts.UALR_Host, events),
       searchUalr_(UALRS, Search_Found, SrchLst, &SrchCall, hosts.UALR_Host, events)
 {
-    validateWeb_.Evaluate = [this] { evaluation_.Parse_Validate_Page(validateWeb_.Page, Validate_Found, ValLst); };
+    validateWeb_.Evaluate = [this] {
+        evaluation_.Parse_Validate_Page(validateWeb_.Page, Validate_Found, ValLst);
+    };
     searchWeb_.Evaluate = [this] { evaluation_.Parse_Search_Page(searchWeb_.Page, Search_Found, SrchLst); };
     auto show = [this](const QString& line) { receive_.Show_Receive(line); };
     for (WebLookup* side : {&validateWeb_, &searchWeb_})

@@ -2,10 +2,10 @@
 
 #include "platform/core/ListBox.h"
 #include "platform/ini/AtomicReplace.h"
-#include "shell/Latin1Upper.h"
 #include "services/LineWalk.h"
 #include "services/LookupMethod.h"
 #include "shell/Blanks.h"
+#include "shell/Latin1Upper.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/core/TextBox.h"
 #include "platform/telnet/TelnetClient.h"
 #include "platform/telnet/TelnetStatus.h"
-#include "shell/Latin1Upper.h"
 #include "services/LineWalk.h"
+#include "shell/Latin1Upper.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -32,8 +32,8 @@ bool UalrLookup::Query(const QString& call_sign)
     waiting_ = true;
     const auto done = qScopeGuard([this] { waiting_ = false; });
     // The first failing step ends the query: not found, cleaned up, no line shown.
-    if (!telnet_.setWinsockLoaded(false) || !telnet_.setWinsockLoaded(true) || !telnet_.setRemoteHost(host_) ||
-        !telnet_.setRemotePort(Port) || !telnet_.setConnected(true)) {
+    if (!telnet_.setWinsockLoaded(false) || !telnet_.setWinsockLoaded(true) ||
+        !telnet_.setRemoteHost(host_) || !telnet_.setRemotePort(Port) || !telnet_.setConnected(true)) {
         found_ = false;
         cleanUp();
         return false;

@@ -25,8 +25,8 @@ public:
     // searchBox: the Search box on the search side (the record is listed from the
     // searched call sign on, and the found flag is cleared at the start), null on the
     // validation side.
-    UalrLookup(TelnetClient& telnet, bool& found, ListBox& list, const TextBox* searchBox, const QString& host,
-               EventPass& events);
+    UalrLookup(TelnetClient& telnet, bool& found, ListBox& list, const TextBox* searchBox,
+               const QString& host, EventPass& events);
 
     // Returns when the query has ended: true when the server found the call sign.
     bool Query(const QString& call_sign);

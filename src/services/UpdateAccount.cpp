@@ -12,9 +12,11 @@
 QString UpdateAccount::passwordFromFile(const QString& path, QString& refused)
 {
     refused.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        refused = QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        refused =
+            QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
     struct stat st {};
@@ -24,7 +26,9 @@ QString UpdateAccount::passwordFromFile(const QString& path, QString& refused)
     else if (st.st_uid != ::getuid())
         refused = path + QStringLiteral(" belongs to another user");
     else if ((st.st_mode & 07777) != 0600)
-        refused = path + QStringLiteral(" has mode %1; it must be 0600").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        refused =
+            path +
+            QStringLiteral(" has mode %1; it must be 0600").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
     else {
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

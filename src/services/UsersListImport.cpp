@@ -46,8 +46,8 @@ bool nextLine(QFile& file, QByteArray& line, bool& tooLong)
 }
 } // namespace
 
-UsersListImport::UsersListImport(Settings& settings, ReceiveList& receive, Dialogs& dialogs, EventPass& events,
-                                 MousePointer& pointer, int flushIntervalMs)
+UsersListImport::UsersListImport(Settings& settings, ReceiveList& receive, Dialogs& dialogs,
+                                 EventPass& events, MousePointer& pointer, int flushIntervalMs)
     : settings_(settings), receive_(receive), dialogs_(dialogs), events_(events), pointer_(pointer),
       flushIntervalMs_(flushIntervalMs)
 {
@@ -62,9 +62,10 @@ void UsersListImport::Import_Users_List()
         return;
     importing_ = true;
     const auto done = qScopeGuard([this] { importing_ = false; });
-    if (dialogs_.messageBox(QStringLiteral("A List of Quorvane Owners is Available\nDo you want to update using the "
-                                           "data provided ?"),
-                            Dialogs::Buttons::YesNo, Title) != Dialogs::Answer::Yes)
+    if (dialogs_.messageBox(
+            QStringLiteral("A List of Quorvane Owners is Available\nDo you want to update using the "
+                           "data provided ?"),
+            Dialogs::Buttons::YesNo, Title) != Dialogs::Answer::Yes)
         return;
 
     qint64 count = 0;
@@ -106,7 +107,8 @@ void UsersListImport::Import_Users_List()
         }
         events_.passPending();
     }
-    receive_.Show_Receive(QStringLiteral("INFO:  ") + QString::number(count) + QStringLiteral(" Users processed in INI"));
+    receive_.Show_Receive(QStringLiteral("INFO:  ") + QString::number(count) +
+                          QStringLiteral(" Users processed in INI"));
     if (skipped > 0)
         receive_.Show_Receive(QStringLiteral("INFO:  ") + QString::number(skipped) +
                               QStringLiteral(" lines skipped, not storable in INI"));

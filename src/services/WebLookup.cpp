@@ -7,10 +7,12 @@
 
 #include <QDeadlineTimer>
 
-WebLookup::WebLookup(HttpClient& http, bool& found, bool clearsFound, LookupRequest& request, EventPass& events)
+WebLookup::WebLookup(HttpClient& http, bool& found, bool clearsFound, LookupRequest& request,
+                     EventPass& events)
     : http_(http), found_(found), clearsFound_(clearsFound), request_(request), events_(events)
 {
-    connect(&http_, &HttpClient::Connected, this, [this](int status, const QString&) { onConnected(status); });
+    connect(&http_, &HttpClient::Connected, this,
+            [this](int status, const QString&) { onConnected(status); });
     connect(&http_, &HttpClient::Transfer, this, [this](qint64, const QString& text) { onTransfer(text); });
     connect(&http_, &HttpClient::EndTransfer, this, &WebLookup::onEndTransfer);
     connect(&http_, &HttpClient::Error, this, [this](int code, const QString&) { onError(code); });
@@ -26,7 +28,8 @@ bool WebLookup::Look_Up(const QString& call_sign)
         return failed();
     QString url;
     QString body;
-    if (!request_.Build_Lookup_Request(url, body, call_sign) || !http_.setURL(url) || !http_.setPostData(body))
+    if (!request_.Build_Lookup_Request(url, body, call_sign) || !http_.setURL(url) ||
+        !http_.setPostData(body))
         return failed();
     Busy = true;
     if (!http_.setAction(HttpClient::ActionPost))

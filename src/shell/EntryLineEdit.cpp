@@ -23,7 +23,8 @@ void EntryLineEdit::run(const Steps& steps)
     const QString value = chosen.mid(eq + 1);
 
     // Find the section of the chosen line by reading the file again from the top.
-    const ProfileLines::Result file = ProfileLines::read(steps.path, IniEditor::MaxLines, IniEditor::MaxBytes);
+    const ProfileLines::Result file =
+        ProfileLines::read(steps.path, IniEditor::MaxLines, IniEditor::MaxBytes);
     QString section;
     bool found = false;
     if (file.status == ProfileLines::Status::Read) {
@@ -42,7 +43,8 @@ void EntryLineEdit::run(const Steps& steps)
         return;
     }
 
-    const std::optional<QString> answer = steps.dialogs.inputBox(QStringLiteral("Enter New Value"), section, value);
+    const std::optional<QString> answer =
+        steps.dialogs.inputBox(QStringLiteral("Enter New Value"), section, value);
     if (!answer)
         return;
     steps.write(section, key, *answer);

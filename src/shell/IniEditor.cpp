@@ -4,7 +4,6 @@
 #include "platform/ini/ProfileLines.h"
 #include "shell/EntryLineEdit.h"
 
-
 IniEditor::IniEditor(IniControl& ini, Dialogs& dialogs, EventPass& events,
                      std::function<void(const QString&)> showReceive)
     : ini_(ini), dialogs_(dialogs), events_(events), showReceive_(std::move(showReceive))

@@ -11,7 +11,8 @@ ReceiveList::ReceiveList(const OptionGroup& SndTab, const CheckBox& TNC_View)
 
 void ReceiveList::Show_Receive(const QString& text)
 {
-    const bool tncTraffic = text.startsWith(QLatin1String("TNC:")) || text.startsWith(QLatin1String("SYS:TNC:"));
+    const bool tncTraffic =
+        text.startsWith(QLatin1String("TNC:")) || text.startsWith(QLatin1String("SYS:TNC:"));
     if (tncTraffic && sndTab_.index() != 0 && tncView_.value() != CheckBox::Checked)
         return;
     // One shown line stays one line, in the list and in every copy of it: a peer's

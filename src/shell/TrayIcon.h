@@ -41,8 +41,8 @@ public:
     // The window's tray state. The caller stores the version check's result at the
     // first activation: Tray_Usable = Check_OS_Version().
     bool Tray_Usable = false;
-    qint32 Tray_Icon_Shown = 0; // 1 while shown
-    qint32 Tray_Icon_ID = 0;    // 1 while shown
+    qint32 Tray_Icon_Shown = 0;        // 1 while shown
+    qint32 Tray_Icon_ID = 0;           // 1 while shown
     std::unique_ptr<CTaskBar> TaskBar; // created when first used
 
     void Add_Tray_Icon();

@@ -13,4 +13,4 @@ inline QString text()
 {
     return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision);
 }
-}  // namespace Version
+} // namespace Version

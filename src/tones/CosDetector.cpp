@@ -14,7 +14,7 @@ const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Section = QStringLiteral("WAVE");
 const QString Key = QStringLiteral("COS ENABLED");
 const QString Notice = QStringLiteral("SYS:Joystick COS Detector - ");
-}  // namespace
+} // namespace
 
 CosDetector::CosDetector(Settings& settings, ReceiveList& receive, StatusBar& status, EventPass& events,
                          Joystick& joystick)
@@ -29,7 +29,8 @@ CosDetector::CosDetector(Settings& settings, ReceiveList& receive, StatusBar& st
 void CosDetector::Load_COS()
 {
     status_.Panels[2].setCaption(QStringLiteral("COS Not Available"));
-    const int stored = Stored_Number(settings_.Read_INI(MainFile, Section, Key, QStringLiteral("0"))).value_or(0);
+    const int stored =
+        Stored_Number(settings_.Read_INI(MainFile, Section, Key, QStringLiteral("0"))).value_or(0);
     // A value the box cannot take is stored back as the clear box.
     if (!COS_Avail.setValue(stored))
         settings_.Write_INI(MainFile, Section, Key, Str_Number(COS_Avail.value()));

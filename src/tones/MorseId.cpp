@@ -43,7 +43,7 @@ constexpr std::array<std::pair<char, const char*>, 36> Codes{{
     {'Y', "-.--"},  {'Z', "--.."},  {'1', ".----"}, {'2', "..---"}, {'3', "...--"}, {'4', "....-"},
     {'5', "....."}, {'6', "-...."}, {'7', "--..."}, {'8', "---.."}, {'9', "----."}, {'0', "-----"},
 }};
-}  // namespace
+} // namespace
 
 MorseId::MorseId(Settings& settings, ReceiveList& receive, EventPass& events, const Clock& clock,
                  const CosDetector& cos, const TextBox& cwId)
@@ -79,7 +79,7 @@ void MorseId::Do_DTMF_Id()
     std::array<int, Timings.size()> value{};
     for (std::size_t i = 0; i < Timings.size(); ++i)
         value[i] = Stored_Number(settings_.Read_INI(DtmfFile, Section, QLatin1String(Timings[i].key),
-                                                   QLatin1String(Timings[i].read)))
+                                                    QLatin1String(Timings[i].read)))
                        .value_or(0);
 
     // A copy: the box may change while the identification sounds.

@@ -16,23 +16,17 @@
 namespace {
 const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Section = QStringLiteral("WAVE");
-const QString FileKeys[4] = {QStringLiteral("Id File"), QStringLiteral("Hello File"), QStringLiteral("Bye File"),
-                             QStringLiteral("CW Id")};
+const QString FileKeys[4] = {QStringLiteral("Id File"), QStringLiteral("Hello File"),
+                             QStringLiteral("Bye File"), QStringLiteral("CW Id")};
 const QString Played[3] = {QStringLiteral("SYS:Played Wave Id at:"), QStringLiteral("SYS:Played Hello at:"),
                            QStringLiteral("SYS:Played Bye at:")};
 const QString None = QStringLiteral("NONE");
-}  // namespace
+} // namespace
 
-WaveId::WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, Dialogs& dialogs, WavePlayer& player,
-               const CosDetector& cos, StationState& state, QString folder)
-    : settings_(settings),
-      receive_(receive),
-      clock_(clock),
-      dialogs_(dialogs),
-      player_(player),
-      cos_(cos),
-      state_(state),
-      folder_(std::move(folder))
+WaveId::WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, Dialogs& dialogs,
+               WavePlayer& player, const CosDetector& cos, StationState& state, QString folder)
+    : settings_(settings), receive_(receive), clock_(clock), dialogs_(dialogs), player_(player), cos_(cos),
+      state_(state), folder_(std::move(folder))
 {
     for (int i = 0; i < 4; ++i) {
         // Nothing names a file or a text until the settings are loaded.
@@ -74,7 +68,8 @@ void WaveId::Wave_Play(int index)
 void WaveId::Wave_Load()
 {
     for (int i = 0; i < 4; ++i) {
-        Wave_File[i].setText(settings_.Read_INI(MainFile, Section, FileKeys[i], i == CwId ? QString() : None));
+        Wave_File[i].setText(
+            settings_.Read_INI(MainFile, Section, FileKeys[i], i == CwId ? QString() : None));
         // The "Play" button follows the loaded text also where the text did not change.
         Set_Play_Button(i);
     }
@@ -148,7 +143,8 @@ void WaveId::Show_Interval()
 void WaveId::Wave_Interval_Change()
 {
     Show_Interval();
-    settings_.Write_INI(MainFile, Section, QStringLiteral("Interval"), QString::number(Wave_Interval.value()));
+    settings_.Write_INI(MainFile, Section, QStringLiteral("Interval"),
+                        QString::number(Wave_Interval.value()));
 }
 
 void WaveId::Wave_Time_Timer()

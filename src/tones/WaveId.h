@@ -30,8 +30,8 @@ public:
     static constexpr int HelloWave = 1;
     static constexpr int ByeWave = 2;
     static constexpr int CwId = 3;
-    static constexpr int TickInterval = 60000;  // ms
-    static constexpr int MaxInterval = 30;      // minutes
+    static constexpr int TickInterval = 60000; // ms
+    static constexpr int MaxInterval = 30;     // minutes
 
     // folder: the program folder, where the file dialog opens and relative paths start.
     WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, Dialogs& dialogs, WavePlayer& player,
@@ -39,8 +39,8 @@ public:
 
     CheckBox Wave_Avail;
     TextBox Wave_File[4];
-    Button WaveBn[4]{Button(QStringLiteral("Play")), Button(QStringLiteral("Play")), Button(QStringLiteral("Play")),
-                     Button(QStringLiteral("Play"))};
+    Button WaveBn[4]{Button(QStringLiteral("Play")), Button(QStringLiteral("Play")),
+                     Button(QStringLiteral("Play")), Button(QStringLiteral("Play"))};
     Button WaveSel[3]{Button(QStringLiteral("Select")), Button(QStringLiteral("Select")),
                       Button(QStringLiteral("Select"))};
     Slider Wave_Interval{0, MaxInterval};

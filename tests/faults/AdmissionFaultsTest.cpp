@@ -11,7 +11,9 @@ enum class Vanish { InLookUp, InOperatorsQuestion, InGreeting };
 
 std::ostream& operator<<(std::ostream& os, Vanish v)
 {
-    return os << (v == Vanish::InLookUp ? "inLookUp" : v == Vanish::InOperatorsQuestion ? "inOperatorsQuestion" : "inGreeting");
+    return os << (v == Vanish::InLookUp              ? "inLookUp"
+                  : v == Vanish::InOperatorsQuestion ? "inOperatorsQuestion"
+                                                     : "inGreeting");
 }
 
 struct AdmissionFaults : AdmissionFixture, ::testing::WithParamInterface<Vanish> {
@@ -199,4 +201,4 @@ TEST_F(AdmissionCaller, aReceivedCallSignKeepsTheLatin1LettersWithoutACapital)
     EXPECT_EQ(entry(QStringLiteral("STSSE")), QStringLiteral("REJECT"));
 }
 
-}  // namespace
+} // namespace

@@ -41,8 +41,11 @@ QByteArray usersList(int n)
 }
 
 struct DiskFull : FaultFixture {
-    bool listCaller() { return station->settings.Write_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"),
-                                                           QStringLiteral("W9NEW"), QStringLiteral("Listed")); }
+    bool listCaller()
+    {
+        return station->settings.Write_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"),
+                                           QStringLiteral("W9NEW"), QStringLiteral("Listed"));
+    }
     QByteArray errors() const { return folder.read(QStringLiteral("Error.INI")); }
 };
 
@@ -57,7 +60,8 @@ TEST_F(DiskFull, aWriteThatCannotGoToDiskLeavesTheOldFileWholeAndIsLogged)
         EXPECT_FALSE(station->settings.Last_Write_Error().isEmpty());
     }
     EXPECT_EQ(folder.read(QStringLiteral("Users.INI")), old);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Users")).size(), 1)
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Users")).size(), 1)
         << "no temporary file is left behind";
     EXPECT_EQ(errors().count("Module:Write_INI"), 1) << errors().toStdString();
     // With room again the same write goes through.
@@ -93,4 +97,4 @@ TEST_F(DiskFull, anErrorThatCannotBeLoggedEitherIsLoggedOnceThereIsRoomAgain)
     EXPECT_EQ(errors().count("Module:Write_INI"), 1);
 }
 
-}  // namespace
+} // namespace

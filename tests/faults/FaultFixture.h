@@ -44,7 +44,8 @@ struct FaultFixture : StationFixture {
     // The valid-users entry of a call sign, as a fresh reader sees it.
     QString listed(const QString& cs)
     {
-        return station->settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), cs, QString());
+        return station->settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), cs,
+                                          QString());
     }
     // A listed caller from a peer: its call sign line, as another node sends it first.
     void announce(QTcpSocket& peer, const QByteArray& cs) { peer.write("CALLSIGN:" + cs + "\n\r"); }

@@ -38,14 +38,16 @@ TEST(StationKilledDuringImport, usersIniHoldsTheOldListAndAPrefixOfTheImport)
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     QString dir;
-    ASSERT_TRUE(waitFor([&] {
-        out += child.readAllStandardOutput();
-        const qsizetype at = out.indexOf("FOLDER ");
-        const qsizetype end = out.indexOf('\n', at);
-        if (at >= 0 && end > at)
-            dir = QString::fromLocal8Bit(out.mid(at + 7, end - at - 7));
-        return !dir.isEmpty() || child.state() != QProcess::Running;
-    }, 30000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            out += child.readAllStandardOutput();
+            const qsizetype at = out.indexOf("FOLDER ");
+            const qsizetype end = out.indexOf('\n', at);
+            if (at >= 0 && end > at)
+                dir = QString::fromLocal8Bit(out.mid(at + 7, end - at - 7));
+            return !dir.isEmpty() || child.state() != QProcess::Running;
+        },
+        30000));
     ASSERT_FALSE(dir.isEmpty()) << out.toStdString();
     struct Cleanup {
         QString dir;
@@ -56,7 +58,8 @@ TEST(StationKilledDuringImport, usersIniHoldsTheOldListAndAPrefixOfTheImport)
         QFile f(users);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    ASSERT_TRUE(waitFor([&] { return read().count("\nK") > 500 || child.state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(
+        waitFor([&] { return read().count("\nK") > 500 || child.state() != QProcess::Running; }, 60000));
     ASSERT_EQ(child.state(), QProcess::Running) << "the import ended before the kill";
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
@@ -65,7 +68,8 @@ TEST(StationKilledDuringImport, usersIniHoldsTheOldListAndAPrefixOfTheImport)
     FakeClock clock;
     Settings settings(dir, ini, clock);
     auto user = [&](const QString& key) {
-        return settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), key, QStringLiteral("NOTFOUND"));
+        return settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), key,
+                                 QStringLiteral("NOTFOUND"));
     };
     EXPECT_EQ(user(QStringLiteral("OLD1")), QStringLiteral("KEEP ME"));
     int n = 0;
@@ -84,4 +88,4 @@ TEST(StationKilledDuringImport, usersIniHoldsTheOldListAndAPrefixOfTheImport)
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/Quorvane.lst")));
 }
 
-}  // namespace
+} // namespace

@@ -67,4 +67,4 @@ TEST_F(LookupHang, aSecondCallerIsServedWhileTheLookUpWaitsAndTheLookUpEndsAfter
     EXPECT_TRUE(waitFor([&] { return !station->lookups.Validate_Busy(); }, 20000));
 }
 
-}  // namespace
+} // namespace

@@ -63,8 +63,10 @@ TEST_F(PeerFaults, twoHundredPeersAtOnceLeaveOneLinkAndNoDescriptorBehind)
         for (int id = 1; id <= 200; ++id)
             up += station->link.IPD.isConnected(id);
         return up == 200;
-    })) << up << " numbered, "
-        << std::count_if(crowd.begin(), crowd.end(), [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; })
+    })) << up
+        << " numbered, "
+        << std::count_if(crowd.begin(), crowd.end(),
+                         [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; })
         << " connected, errors: " << crowd.back()->errorString().toStdString();
     // Exactly one of them is the link: the first to be numbered hears the call sign.
     int told = 0;
@@ -80,7 +82,9 @@ TEST_F(PeerFaults, twoHundredPeersAtOnceLeaveOneLinkAndNoDescriptorBehind)
     settle(100);
     for (int i = 0; i < 200; ++i)
         heard[i] += crowd[i]->readAll();
-    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const QByteArray& b) { return b.contains("CALLSIGN:W1AW"); }), 1);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [](const QByteArray& b) { return b.contains("CALLSIGN:W1AW"); }),
+              1);
 
     crowd.clear();
     ASSERT_TRUE(waitFor([&] {
@@ -89,7 +93,8 @@ TEST_F(PeerFaults, twoHundredPeersAtOnceLeaveOneLinkAndNoDescriptorBehind)
                 return false;
         return true;
     }));
-    EXPECT_TRUE(waitFor([&] { return openFiles() <= before; })) << openFiles() << " open, " << before << " before";
+    EXPECT_TRUE(waitFor([&] { return openFiles() <= before; }))
+        << openFiles() << " open, " << before << " before";
 
     // The link is free again and the next caller is served as the first.
     QTcpSocket* next = connectPeer();
@@ -163,4 +168,4 @@ TEST_F(PeerFaults, toneRequestsThatArriveTogetherSoundOnceAndTheLinesAfterThemAr
         EXPECT_TRUE(shown(QStringLiteral("RCV:RAD:%1").arg(key))) << key;
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,8 @@ TEST_F(SerialFaults, anUnpluggedTncIsClosedOnceAndTheLinkAndTheRadioGoOn)
         station->ports.TNC_Receive();
         return !station->ports.TNC_Com.portOpen();
     }));
-    EXPECT_TRUE(waitFor([&] { return !rcv().filter(QStringLiteral("SYS:TNC port closed, the device is gone")).isEmpty(); }));
+    EXPECT_TRUE(waitFor(
+        [&] { return !rcv().filter(QStringLiteral("SYS:TNC port closed, the device is gone")).isEmpty(); }));
     EXPECT_EQ(station->ports.TNC.Avail.value(), CheckBox::Unchecked);
     EXPECT_TRUE(folder.read(QStringLiteral("TNC.INI")).contains("ENABLED= 1\r\n"))
         << "tried again at the next start";
@@ -61,4 +62,4 @@ TEST_F(SerialFaults, anUnpluggedTncIsClosedOnceAndTheLinkAndTheRadioGoOn)
     EXPECT_FALSE(station->ports.RAD_Com.portOpen());
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,9 @@ namespace {
 struct VoiceProgramFaults : FaultFixture {
     int boxes() const
     {
-        return int(std::count_if(dialogs.asked().begin(), dialogs.asked().end(),
-                                 [](const auto& a) { return a.text.startsWith(QStringLiteral("CAN'T FIND IPHONE")); }));
+        return int(std::count_if(dialogs.asked().begin(), dialogs.asked().end(), [](const auto& a) {
+            return a.text.startsWith(QStringLiteral("CAN'T FIND IPHONE"));
+        }));
     }
     void expectEndedOnceAndFilesWhole()
     {
@@ -60,4 +61,4 @@ TEST_F(VoiceProgramFaults, goneDuringALookUpOfTheCaller)
     EXPECT_TRUE(users.isEmpty() || users.startsWith("[ValidUsers]\r\n")) << users.toStdString();
 }
 
-}  // namespace
+} // namespace

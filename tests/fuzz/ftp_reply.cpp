@@ -3,13 +3,13 @@
 // the bar takes; a reply of another code changes nothing.
 #include "FuzzInput.h"
 
+#include "platform/core/CheckBox.h"
 #include "platform/core/MousePointer.h"
+#include "platform/core/OptionGroup.h"
 #include "platform/ini/IniControl.h"
 #include "services/DownloadTool.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
-#include "platform/core/CheckBox.h"
-#include "platform/core/OptionGroup.h"
 #include "support/CountingEventPass.h"
 #include "support/FakeClock.h"
 #include "support/ScriptedDialogs.h"

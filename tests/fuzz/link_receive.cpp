@@ -33,8 +33,7 @@ namespace {
 struct Node {
     Node(const QString& folder, const QString& ddeDir)
         : settings(folder, ini, clock), dde(ddeDir),
-          link(boxes, state, receive, status, SndTab, LinkConnections::Ports{}),
-          switches(settings, boxes),
+          link(boxes, state, receive, status, SndTab, LinkConnections::Ports{}), switches(settings, boxes),
           iphone(dde, boxes, link, state, receive, settings, dialogs, events, switches.Receive_Mode),
           admission(boxes, state, settings, receive, status, switches, link, iphone, dialogs),
           protocol(boxes, state, receive, link, switches.Attended, dialogs)
@@ -122,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int i = 0; i < 8; ++i) {
         node.dialogs.answerMessage((flags & 8) ? Dialogs::Answer::No : Dialogs::Answer::Yes);
-        node.dialogs.answerInput((flags & 16) ? std::optional<QString>(QStringLiteral("ANSWER")) : std::nullopt);
+        node.dialogs.answerInput((flags & 16) ? std::optional<QString>(QStringLiteral("ANSWER"))
+                                              : std::nullopt);
     }
 
     for (int n = 0; n < 64 && !in.atEnd(); ++n) {

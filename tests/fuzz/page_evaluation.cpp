@@ -7,8 +7,8 @@
 #include "platform/core/ListBox.h"
 #include "platform/ini/IniControl.h"
 #include "services/LookupMethod.h"
-#include "shell/Latin1Upper.h"
 #include "services/PageEvaluation.h"
+#include "shell/Latin1Upper.h"
 #include "shell/Settings.h"
 #include "support/FakeClock.h"
 

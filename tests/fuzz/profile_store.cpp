@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(writer.IniValue() == expected);
         IniControl fresh;
         FUZZ_CHECK(read(fresh, path, section, key) == expected);
-        FUZZ_CHECK(ProfileFile::parse(after).value(section, key).value_or(QStringLiteral("\x01missing")) == expected);
+        FUZZ_CHECK(ProfileFile::parse(after).value(section, key).value_or(QStringLiteral("\x01missing")) ==
+                   expected);
         stored[{folded(section), folded(key)}] = {{section, key}, expected};
     }
 

@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool stored = [&] {
         QFile radio(env.folder() + QStringLiteral("/Radio.INI"));
         return radio.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               radio.write("[RADIO]\r\nPORT=COMM 2\r\n[20M]\r\nLow=14000000\r\nHigh=14350000\r\nRXTX=RX\r\n"
-                           "MODE=USB|LSB|\r\n[2M]\r\nLow=144000000\r\nHigh=148000000\r\nRXTX=RXTX\r\nMODE=FM|\r\n") > 0;
+               radio.write(
+                   "[RADIO]\r\nPORT=COMM 2\r\n[20M]\r\nLow=14000000\r\nHigh=14350000\r\nRXTX=RX\r\n"
+                   "MODE=USB|LSB|\r\n[2M]\r\nLow=144000000\r\nHigh=148000000\r\nRXTX=RXTX\r\nMODE=FM|\r\n") >
+                   0;
     }();
     FUZZ_CHECK(stored);
 
@@ -66,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(twenty || two);
             // A request that never named one of the five modes leaves the radio's mode
             // as it is (an empty command).
-            FUZZ_CHECK(commands[1].isEmpty() ||
-                       (twenty ? (commands[1] == QLatin1String("MD1;") || commands[1] == QLatin1String("MD2;"))
-                               : commands[1] == QLatin1String("MD4;")));
+            FUZZ_CHECK(commands[1].isEmpty() || (twenty ? (commands[1] == QLatin1String("MD1;") ||
+                                                           commands[1] == QLatin1String("MD2;"))
+                                                        : commands[1] == QLatin1String("MD4;")));
             FUZZ_CHECK(commands[2] == QLatin1String("RX;") || (two && commands[2] == QLatin1String("TX;")));
             FUZZ_CHECK(commands[3] == QLatin1String("COMMANDS TO TURN ON RADIO"));
             FUZZ_CHECK(answers == answersBefore);

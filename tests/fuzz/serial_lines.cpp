@@ -16,7 +16,8 @@ qsizetype solid(const QString& text)
 {
     qsizetype n = 0;
     for (const QChar c : text)
-        n += c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+        n += c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
+             c != QLatin1Char('\n');
     return n;
 }
 } // namespace

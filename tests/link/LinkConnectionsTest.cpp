@@ -38,7 +38,7 @@ TEST_F(Link, callerSideConnectsFromItsLocalPort)
 TEST_F(Link, failedCallerConnectEndsTheWaitAndSendsNothing)
 {
     LinkConnections::Ports ports = link->ports();
-    ports.remote = freePort();  // nothing listens there
+    ports.remote = freePort(); // nothing listens there
     link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
     link->Prepare_Caller();
     state.Connect_Pending = true;
@@ -288,4 +288,4 @@ TEST_F(Link, eachBurstOfSendsRefusedByTheFullQueueIsLoggedOnceWithItsCount)
     EXPECT_EQ(errors.size(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -129,7 +129,10 @@ public:
         return Answer::Ok;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
 };
 
 TEST_F(Protocol, aPeerCannotStackBoxesWithoutBound)
@@ -289,4 +292,4 @@ TEST_F(Protocol, linesOfOneReadAreDispatchedDuringATonesPassesInTheirOrder)
     EXPECT_EQ(dispatchedByToneEnd, expected.size());
 }
 
-}  // namespace
+} // namespace

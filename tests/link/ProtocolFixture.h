@@ -24,7 +24,9 @@ struct ProtocolFixture : LinkFixture {
         protocol = std::make_unique<LinkProtocol>(boxes, state, receive, *link, Attended, dialogs);
         protocol->devices.TNC_Send = [this](const QString& text) { tncTexts << text; };
         protocol->devices.RAD_Send = [this](const QString& text) { radioTexts << text; };
-        protocol->devices.DTMF_Play = [this](const QString& text, int length) { tones << qMakePair(text, length); };
+        protocol->devices.DTMF_Play = [this](const QString& text, int length) {
+            tones << qMakePair(text, length);
+        };
         protocol->devices.DTMF_Tone_Len = [] { return 1550; };
         link->Link_Receive = [this](const QString& line) {
             dispatched << line;
@@ -34,7 +36,10 @@ struct ProtocolFixture : LinkFixture {
     }
 
     void send(const QByteArray& line) { peer->write(line + "\n\r"); }
-    bool dispatchedCount(int n) { return waitFor([&] { return dispatched.size() >= n; }); }
+    bool dispatchedCount(int n)
+    {
+        return waitFor([&] { return dispatched.size() >= n; });
+    }
     QStringList received(int n) { return readLines(*peer, n, fromStation); }
 
     // Sends the lines, then a "DTMF:" line, and returns what the peer got until the

@@ -1,6 +1,6 @@
+#include "link/TextEntry.h"
 #include "LinkFixture.h"
 #include "link/DeviceHooks.h"
-#include "link/TextEntry.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_F(TextTab, enterSendsEachBoxToItsPlaceAndEmptiesIt)
     struct Case {
         int index;
         QString text;
-        QString line;  // on the link, or empty
+        QString line; // on the link, or empty
         QString tnc;
         QString radio;
     } cases[] = {
@@ -85,4 +85,4 @@ TEST_F(TextTab, breakGivesTheTncCtrlC)
     EXPECT_EQ(tncTexts, QStringList{QString(QChar(3))});
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,8 @@ TEST_F(Bands, anExistingBandInAnyCase_isRefusedWithAMessage)
     add(QStringLiteral("20m"));
     add(QStringLiteral("20M"));
     add(QStringLiteral("20m"));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({"Band / Password already exist.", "Band / Password already exist."}));
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList({"Band / Password already exist.", "Band / Password already exist."}));
     EXPECT_EQ(radioFile(), Band20);
 }
 
@@ -140,7 +141,8 @@ TEST_F(Bands, passwords_roundTripAndClampAtTheEnds)
     // Codes shifted past 255 stay at 255; shifted below 0, at 0.
     ports->Passwords.Put_Band_Password(QStringLiteral("40M"), QString(QChar(250)));
     EXPECT_EQ(value("Radio.INI", "RADIO", "40M Password"), QString(QChar(255)));
-    EXPECT_EQ(ports->Passwords.Get_Band_Password(QStringLiteral("40M")), QString(QChar(255 - BandPasswords::Shift)));
+    EXPECT_EQ(ports->Passwords.Get_Band_Password(QStringLiteral("40M")),
+              QString(QChar(255 - BandPasswords::Shift)));
     EXPECT_EQ(BandPasswords::Decode_Password(QString(QChar(5))), QString(QChar(0)));
     // Nothing stored: the marker goes through the shift.
     EXPECT_EQ(ports->Passwords.Get_Band_Password(QStringLiteral("80M")),

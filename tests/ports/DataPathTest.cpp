@@ -79,7 +79,9 @@ TEST_F(DataPath, sending_writesTheTextAndCr_theTncBreakAlone)
     ports->TNC_Send();
     ports->TNC_Text = QChar(3);
     ports->TNC_Send();
-    const QByteArray wire = "\x03" "D\rMYCALL K5ABC\r\r\x03" "D\r";
+    const QByteArray wire = "\x03"
+                            "D\rMYCALL K5ABC\r\r\x03"
+                            "D\r";
     EXPECT_EQ(readUntil(com1, int(wire.size())), wire);
 
     ports->RAD_Text = QStringLiteral("FA00014250000;");

@@ -4,6 +4,7 @@
 #include "platform/core/OptionGroup.h"
 #include "platform/ini/IniControl.h"
 #include "ports/Ports.h"
+#include "ports/Pty.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "shell/StationState.h"
@@ -12,7 +13,6 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
-#include "ports/Pty.h"
 
 #include "support/ShellParts.h"
 

@@ -36,7 +36,10 @@ public:
     // The test's own descriptor of the device side (for termios and locks).
     int device() const { return device_; }
 
-    void send(const QByteArray& bytes) const { [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size()); }
+    void send(const QByteArray& bytes) const
+    {
+        [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size());
+    }
     // Everything the station has written so far.
     QByteArray received() const
     {

@@ -8,7 +8,8 @@ struct Requests : PortsFixture {
     {
         PortsFixture::SetUp();
         store(QStringLiteral("Radio.INI"), "RADIO",
-              "PORT=COMM 2\r\nENABLED= 1\r\n[20M]\r\nLow=14000000\r\nHigh=14350000\r\nRXTX=RX\r\nMODE=USB|\r\n");
+              "PORT=COMM 2\r\nENABLED= "
+              "1\r\n[20M]\r\nLow=14000000\r\nHigh=14350000\r\nRXTX=RX\r\nMODE=USB|\r\n");
         ports->RAD_Load();
         ASSERT_TRUE(ports->RAD_Com.portOpen());
     }
@@ -18,9 +19,9 @@ struct Requests : PortsFixture {
             ports->RAD_Request(line);
     }
     // Seven lines for band 20M; "CA^" is 20M scrambled.
-    static QStringList lines(const QString& action = "1", const QString& mhz = "14", const QString& khz = "250",
-                             const QString& hz = "0", const QString& mode = "3", const QString& activity = "0",
-                             const QString& password = "CA^")
+    static QStringList lines(const QString& action = "1", const QString& mhz = "14",
+                             const QString& khz = "250", const QString& hz = "0", const QString& mode = "3",
+                             const QString& activity = "0", const QString& password = "CA^")
     {
         return {"ACTION|" + action, "MHZ|" + mhz,           "KHZ|" + khz,          "HZ|" + hz,
                 "MODE|" + mode,     "ACTIVITY|" + activity, "PASSWORD|" + password};
@@ -62,23 +63,25 @@ TEST_P(Refused, isAnsweredOnceAndOnlyTheActionTextGoesToTheRadio)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, Refused,
-    ::testing::Values(
-        Refusal{"transmitOnAReceiveBand", Requests::lines("1", "14", "250", "0", "3", "1"),
-                "INFO:Invalid Activity for RADIO Operation.", "SYS:RADIO - COMMANDS TO TURN ON RADIO",
-                "COMMANDS TO TURN ON RADIO\r"},
-        Refusal{"actionZero", Requests::lines("0"), nullptr, "SYS:RADIO - COMMANDS TO TURN OFF RADIO",
-                "COMMANDS TO TURN OFF RADIO\r"},
-        Refusal{"unknownBand", Requests::lines("1", "14", "250", "0", "3", "0", "XYZ"),
-                "INFO:Invalid Band Password for RADIO Operation.", "SYS:RADIO - ", "\r"},
-        Refusal{"belowLow", Requests::lines("1", "13", "999", "999"), "INFO:Invalid Frequency for RADIO Operation.",
-                "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
-        Refusal{"aboveHigh", Requests::lines("1", "14.35", "0", "1"), "INFO:Invalid Frequency for RADIO Operation.",
-                "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
-        Refusal{"beyond32Bits", Requests::lines("1", "99999999"), "INFO:Invalid Frequency for RADIO Operation.",
-                "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
-        Refusal{"modeNotAllowed", Requests::lines("1", "14", "250", "0", "1"),
-                "INFO:Invalid Mode for RADIO Operation.", "SYS:RADIO - COMMANDS TO TURN ON RADIO",
-                "COMMANDS TO TURN ON RADIO\r"}),
+    ::testing::Values(Refusal{"transmitOnAReceiveBand", Requests::lines("1", "14", "250", "0", "3", "1"),
+                              "INFO:Invalid Activity for RADIO Operation.",
+                              "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
+                      Refusal{"actionZero", Requests::lines("0"), nullptr,
+                              "SYS:RADIO - COMMANDS TO TURN OFF RADIO", "COMMANDS TO TURN OFF RADIO\r"},
+                      Refusal{"unknownBand", Requests::lines("1", "14", "250", "0", "3", "0", "XYZ"),
+                              "INFO:Invalid Band Password for RADIO Operation.", "SYS:RADIO - ", "\r"},
+                      Refusal{"belowLow", Requests::lines("1", "13", "999", "999"),
+                              "INFO:Invalid Frequency for RADIO Operation.",
+                              "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
+                      Refusal{"aboveHigh", Requests::lines("1", "14.35", "0", "1"),
+                              "INFO:Invalid Frequency for RADIO Operation.",
+                              "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
+                      Refusal{"beyond32Bits", Requests::lines("1", "99999999"),
+                              "INFO:Invalid Frequency for RADIO Operation.",
+                              "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"},
+                      Refusal{"modeNotAllowed", Requests::lines("1", "14", "250", "0", "1"),
+                              "INFO:Invalid Mode for RADIO Operation.",
+                              "SYS:RADIO - COMMANDS TO TURN ON RADIO", "COMMANDS TO TURN ON RADIO\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Requests, theBandsLimits_areAllowed)

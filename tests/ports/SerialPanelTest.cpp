@@ -13,7 +13,8 @@ TEST_F(Panels, firstStart_writesTheDefaultsAndLeavesTheBoxesClear)
 {
     ports->TNC_Load();
     ports->RAD_Load();
-    for (auto [file, section] : {std::pair{Tnc, QStringLiteral("TNC")}, std::pair{Radio, QStringLiteral("RADIO")}}) {
+    for (auto [file, section] :
+         {std::pair{Tnc, QStringLiteral("TNC")}, std::pair{Radio, QStringLiteral("RADIO")}}) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_EQ(value(file, section, "PORT"), "COMM 2");
         EXPECT_EQ(value(file, section, "BAUD"), "9600");
@@ -60,17 +61,14 @@ TEST_P(StoredValues, areTakenExactlyOrReplacedByTheDefault)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, StoredValues,
-                         ::testing::Values(StoredCase{"PORT", "COMM 3", "COMM 3", 2},
-                                           StoredCase{"PORT", "comm 3", "COMM 2", 1},
-                                           StoredCase{"BAUD", "19200", "9600", 5},
-                                           StoredCase{"BAUD", "300", "300", 0},
-                                           StoredCase{"PARITY", "EVEN", "EVEN", 2},
-                                           StoredCase{"BITS", "7", "7", 0},
-                                           StoredCase{"STOP", "2", "2", 1},
-                                           StoredCase{"HANDSHAKE", "XON/XOFF", "XON/XOFF", 1},
-                                           StoredCase{"HANDSHAKE", "Xon/Xoff", "XON/XOFF", 1},
-                                           StoredCase{"HANDSHAKE", "XON/RTS", "XON/RTS", 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Panels, StoredValues,
+    ::testing::Values(StoredCase{"PORT", "COMM 3", "COMM 3", 2}, StoredCase{"PORT", "comm 3", "COMM 2", 1},
+                      StoredCase{"BAUD", "19200", "9600", 5}, StoredCase{"BAUD", "300", "300", 0},
+                      StoredCase{"PARITY", "EVEN", "EVEN", 2}, StoredCase{"BITS", "7", "7", 0},
+                      StoredCase{"STOP", "2", "2", 1}, StoredCase{"HANDSHAKE", "XON/XOFF", "XON/XOFF", 1},
+                      StoredCase{"HANDSHAKE", "Xon/Xoff", "XON/XOFF", 1},
+                      StoredCase{"HANDSHAKE", "XON/RTS", "XON/RTS", 3}));
 
 TEST_F(Panels, choices_storeTheirCaptionInUpperCase)
 {
@@ -129,12 +127,12 @@ TEST_P(Opening, setsTheStoredSettingsOnTheDevice)
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, Opening,
-    ::testing::Values(TermiosCase{"", "9600,N,8,1", B9600, false, false, true},
-                      TermiosCase{"BAUD=2400\r\nPARITY=EVEN\r\nBITS=7\r\nSTOP=2\r\nHANDSHAKE=RTS\r\n",
-                                  "2400,E,7,2", B2400, true, true, false},
-                      TermiosCase{"BAUD=300\r\nPARITY=ODD\r\nHANDSHAKE=NONE\r\n", "300,O,8,1", B300, false,
-                                  false, false},
-                      TermiosCase{"BAUD=4800\r\nHANDSHAKE=XON/RTS\r\n", "4800,N,8,1", B4800, false, true, true}));
+    ::testing::Values(
+        TermiosCase{"", "9600,N,8,1", B9600, false, false, true},
+        TermiosCase{"BAUD=2400\r\nPARITY=EVEN\r\nBITS=7\r\nSTOP=2\r\nHANDSHAKE=RTS\r\n", "2400,E,7,2", B2400,
+                    true, true, false},
+        TermiosCase{"BAUD=300\r\nPARITY=ODD\r\nHANDSHAKE=NONE\r\n", "300,O,8,1", B300, false, false, false},
+        TermiosCase{"BAUD=4800\r\nHANDSHAKE=XON/RTS\r\n", "4800,N,8,1", B4800, false, true, true}));
 
 TEST_F(Panels, aPortThatCannotOpen_givesTheFailedStateWithoutAMessage)
 {

@@ -24,7 +24,7 @@ protected:
     {
         ASSERT_TRUE(web.listening());
         LookupHosts hosts;
-        hosts.QRZ_Host = hosts.HamCall_Host = web.url(QString()).mid(7);   // "127.0.0.1:port"
+        hosts.QRZ_Host = hosts.HamCall_Host = web.url(QString()).mid(7); // "127.0.0.1:port"
         hosts.UALR_Host = QStringLiteral("127.0.0.1");
         lookups = std::make_unique<Lookups>(settings, method, receive, events, pointer, hosts);
     }

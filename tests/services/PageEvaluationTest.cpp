@@ -1,8 +1,8 @@
+#include "services/PageEvaluation.h"
 #include "platform/core/ListBox.h"
 #include "platform/ini/IniControl.h"
 #include "services/LineWalk.h"
 #include "services/LookupMethod.h"
-#include "services/PageEvaluation.h"
 #include "shell/Settings.h"
 #include "shell/SplitToken.h"
 #include "support/FakeClock.h"
@@ -67,10 +67,12 @@ TEST_F(PageEvaluationTest, qrzMarkersDecideFoundAndWhatIsListed)
     } cases[] = {
         {"1 MATCH WAS RETURNED ... NOT FOUND", false, false, {}},
         {"no such call: not found", true, false, {}},
-        {"1 match was returned", false, true, {}},                  // no record marker
-        {"busy, try later", true, true, {}},                        // neither marker: flag kept
+        {"1 match was returned", false, true, {}}, // no record marker
+        {"busy, try later", true, true, {}},       // neither marker: flag kept
         {"busy, try later", false, false, {}},
-        {"callsign: k1abc\n1 match was returned\n<pre>  callsign: w1aw\nx", false, true,
+        {"callsign: k1abc\n1 match was returned\n<pre>  callsign: w1aw\nx",
+         false,
+         true,
          // The record from the first "CALLSIGN:"; the character after each LF is dropped.
          {header[0], header[1], "CALLSIGN: K1ABC", "MATCH WAS RETURNED", "PRE>  CALLSIGN: W1AW"}},
     };
@@ -100,7 +102,7 @@ TEST_F(PageEvaluationTest, hamCallTagsBecomeLineBreaksAndMarkersFilterLines)
         QStringList listed;
     } cases[] = {
         {"AB<I>CD", false, {"AB", "CD"}},
-        {"<B>Q</B><B>LONG</B>", false, {"LONG"}},                   // one character between tags: not listed
+        {"<B>Q</B><B>LONG</B>", false, {"LONG"}}, // one character between tags: not listed
         {"W1AW\nLONGITUDE 7\nIF YOU KNOW HIM\nNEW! THINGS\nAFTER", true, {"W1AW", "LONGITUDE 7"}},
         {"A1\nIF YOU NOTICE A FAULT\nLONGITUDE 1", false, {"A1"}},
         {"LONGITUDE 1\nNOT FOUND IN THE DATABASE\nB2", false, {"LONGITUDE 1", "B2"}},
@@ -117,8 +119,9 @@ TEST_F(PageEvaluationTest, hamCallLinksBecomeAbsoluteInTheLocationPage)
     method.ValMthd.setIndex(LookupMethod::BuckMaster);
     QString buffer = QStringLiteral("<a href=\"/x.html\">x</a><img src=/y.gif><a href=\"http://other/\">");
     evaluation.Parse_Validate_Page(buffer, found, list);
-    const QString expected = QStringLiteral("<A HREF=\"http://calls.example/X.HTML\">X</A><IMG SRC=\"http://calls.example/"
-                                            "Y.GIF><A HREF=\"HTTP://OTHER/\">");
+    const QString expected =
+        QStringLiteral("<A HREF=\"http://calls.example/X.HTML\">X</A><IMG SRC=\"http://calls.example/"
+                       "Y.GIF><A HREF=\"HTTP://OTHER/\">");
     EXPECT_EQ(buffer, expected);
     EXPECT_EQ(folder.read(QStringLiteral("CALLSIGN.HTM")), expected.toLatin1() + "\r\n");
 
@@ -161,8 +164,8 @@ TEST_F(PageEvaluationTest, hostWithLinkMarkersOfItsOwnStillEnds)
 
 TEST(LineWalkTest, takesTheSameLinesAsSplitTokenOnTheShrinkingRest)
 {
-    for (const char* text : {"", " ", "A", "A\nB", "A\n\nB\n", " A \n  B  \n   ", "\n", "\n\n", "A\n   ", "  \n x",
-                             "A\r\n B\r\n", "x\n \n \ny"}) {
+    for (const char* text : {"", " ", "A", "A\nB", "A\n\nB\n", " A \n  B  \n   ", "\n", "\n\n", "A\n   ",
+                             "  \n x", "A\r\n B\r\n", "x\n \n \ny"}) {
         SCOPED_TRACE(text);
         QStringList expected;
         QString rest = QString::fromLatin1(text);

@@ -30,9 +30,15 @@ TEST_F(SearchCallsignTest, eachServiceFindsAndListsTheCallSign)
         QStringList lines;
         QString firstListed;
     } cases[] = {
-        {LookupMethod::QRZ, {"SYS:Searching for Callsign in QRZ", "SYS:Caller FOUND in QRZ"}, "Validated from QRZ"},
-        {LookupMethod::BuckMaster, {"SYS:Searching for Callsign in BUCKMASTER", "SYS:Callsign FOUND in BuckMaster"}, "LOGO"},
-        {LookupMethod::UALR, {"SYS:Searching for Callsign in UALR", "SYS:Callsign FOUND in UALR"}, "Validated from UALR"},
+        {LookupMethod::QRZ,
+         {"SYS:Searching for Callsign in QRZ", "SYS:Caller FOUND in QRZ"},
+         "Validated from QRZ"},
+        {LookupMethod::BuckMaster,
+         {"SYS:Searching for Callsign in BUCKMASTER", "SYS:Callsign FOUND in BuckMaster"},
+         "LOGO"},
+        {LookupMethod::UALR,
+         {"SYS:Searching for Callsign in UALR", "SYS:Callsign FOUND in UALR"},
+         "Validated from UALR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -42,7 +48,7 @@ TEST_F(SearchCallsignTest, eachServiceFindsAndListsTheCallSign)
         enter(QStringLiteral(" w1aw "));
         EXPECT_EQ(shown(), c.lines);
         EXPECT_EQ(lookups->SrchLst.item(0), c.firstListed);
-        EXPECT_EQ(lookups->SrchCall.text(), QStringLiteral(" w1aw "));   // the box keeps its text
+        EXPECT_EQ(lookups->SrchCall.text(), QStringLiteral(" w1aw ")); // the box keeps its text
     }
     EXPECT_EQ(web.requests()[0].body, "call=W1AW&myzip= &submit Search&form_name=callsign");
     EXPECT_EQ(ualr.received(), QByteArray("W1AW\n\r"));
@@ -57,9 +63,9 @@ TEST_F(SearchCallsignTest, enterWithoutTextOrMethodSearchesNothing)
     useMethod(LookupMethod::None);
     lookups->SrchLst.addItem(QStringLiteral("old"));
     enter(QString());
-    EXPECT_EQ(lookups->SrchLst.listCount(), 1);   // empty box: nothing at all
+    EXPECT_EQ(lookups->SrchLst.listCount(), 1); // empty box: nothing at all
     enter(QStringLiteral("W1AW"));
-    EXPECT_EQ(lookups->SrchLst.listCount(), 0);   // "None": the list emptied, no line
+    EXPECT_EQ(lookups->SrchLst.listCount(), 0); // "None": the list emptied, no line
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(web.requests().empty());
 }

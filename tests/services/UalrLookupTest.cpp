@@ -14,7 +14,10 @@ protected:
             GTEST_SKIP() << "port 2000 on 127.0.0.1 is taken: " << ualr.error().toStdString();
         useMethod(LookupMethod::UALR);
     }
-    QStringList header() const { return {QStringLiteral("Validated from UALR"), QString(18, QLatin1Char('*'))}; }
+    QStringList header() const
+    {
+        return {QStringLiteral("Validated from UALR"), QString(18, QLatin1Char('*'))};
+    }
 
     LoopbackTelnetServer ualr{QStringLiteral("127.0.0.1"), 2000};
 };
@@ -24,10 +27,10 @@ TEST_F(UalrLookupTest, recordCountMarkersOfTheReplyPiece)
     const struct {
         QByteArray piece;
         bool found;
-        QStringList validateLines;   // after the header; the validation side keeps CRs
+        QStringList validateLines; // after the header; the validation side keeps CRs
     } cases[] = {
         {"0 RECORDS\r\n", false, {}},
-        {"10 records found\r\n", false, {}},   // holds "0 RECORDS"
+        {"10 records found\r\n", false, {}}, // holds "0 RECORDS"
         {"1 RECORDS\n\rW1AW HIRAM\n\r", true, {"1 RECORDS", "\rW1AW HIRAM", "\r"}},
         {"11 records\nK1A\nK1B", true, {"11 RECORDS", "K1A", "K1B"}},
         {"1 RECORDS 0 RECORDS", false, {}},
@@ -57,7 +60,8 @@ TEST_F(UalrLookupTest, searchSideListsFromTheSearchedCallSignWithBlanksForCRs)
     lookups->SrchLst.clear();
     events.onPass([&](long) { lookups->SrchCall.setText(QStringLiteral("W9ZZZ")); });
     EXPECT_TRUE(lookups->Search_UALR(QStringLiteral("K1ABC")));
-    EXPECT_EQ(lookups->SrchLst.items(), (header() + QStringList{"HEADER 1 RECORDS", "...", "K1ABC JOHN", "TOWN"}));
+    EXPECT_EQ(lookups->SrchLst.items(),
+              (header() + QStringList{"HEADER 1 RECORDS", "...", "K1ABC JOHN", "TOWN"}));
 }
 
 TEST_F(UalrLookupTest, onlyThePieceWithTheMarkerIsListed)

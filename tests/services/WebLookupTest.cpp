@@ -21,12 +21,14 @@ TEST_F(WebLookupTest, firstLookUpWritesItsServiceDefaultsAndPostsTheForm)
     web.page(QLatin1String(QrzPath), Pages::QrzNotFound);
     web.page(QLatin1String(HamCallPath), Pages::HamCallWasNotFound);
     // An empty key counts as missing.
-    settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QStringLiteral("QRZ Post"), QString());
+    settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QStringLiteral("QRZ Post"),
+                       QString());
 
     useMethod(LookupMethod::QRZ);
     EXPECT_FALSE(lookups->Validate_Web_QRZ(QStringLiteral("W1AW")));
     EXPECT_EQ(read(QStringLiteral("QRZ URL")), web.url(QLatin1String(QrzPath)));
-    EXPECT_EQ(read(QStringLiteral("QRZ Post")), QStringLiteral("call=|&myzip= &submit Search&form_name=callsign"));
+    EXPECT_EQ(read(QStringLiteral("QRZ Post")),
+              QStringLiteral("call=|&myzip= &submit Search&form_name=callsign"));
     EXPECT_EQ(read(QStringLiteral("HAMCALL URL")), QStringLiteral("NOTFOUND"));
 
     // Which service is asked follows the method, not the operation's name.
@@ -40,14 +42,15 @@ TEST_F(WebLookupTest, firstLookUpWritesItsServiceDefaultsAndPostsTheForm)
     EXPECT_EQ(qrz.headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(qrz.body, "call=W1AW&myzip= &submit Search&form_name=callsign");
     EXPECT_EQ(web.requests()[1].requestLine, QByteArray("POST ") + HamCallPath + " HTTP/1.0");
-    EXPECT_EQ(web.requests()[1].body, "entry=w1aw/p&submit=Look up Callsign");   // the call sign unchanged
+    EXPECT_EQ(web.requests()[1].body, "entry=w1aw/p&submit=Look up Callsign"); // the call sign unchanged
 }
 
 TEST_F(WebLookupTest, storedTemplatesAreUsedAsStored)
 {
     web.page(QStringLiteral("/other"), Pages::QrzNotFound);
     auto store = [&](const char* key, const QString& value) {
-        settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QLatin1String(key), value);
+        settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QLatin1String(key),
+                           value);
     };
     store("QRZ URL", web.url(QStringLiteral("/other")));
     store("QRZ Post", QStringLiteral("a=|&b=|"));
@@ -110,7 +113,8 @@ TEST_F(WebLookupTest, unrecognisedOrNotFoundPagesGiveNotFound)
         lookups->SrchLst.clear();
         EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("W9XYZ")));
         if (c.page == Pages::HamCallNotInDatabase)
-            EXPECT_EQ(lookups->SrchLst.items(), (QStringList{"W9XYZ", "LATITUDE 0 LONGITUDE 0"} + location()));
+            EXPECT_EQ(lookups->SrchLst.items(),
+                      (QStringList{"W9XYZ", "LATITUDE 0 LONGITUDE 0"} + location()));
         else
             EXPECT_TRUE(lookups->SrchLst.items().isEmpty());
     }
@@ -125,8 +129,9 @@ TEST_F(WebLookupTest, hamCallPageBecomesTheLocationPageWithAbsoluteLinks)
                                                     "LATITUDE 41.7 LONGITUDE -72.7"} +
                                         location()));
     const QByteArray file = folder.read(QStringLiteral("CALLSIGN.HTM"));
-    EXPECT_TRUE(file.startsWith("<HTML><BODY><A HREF" + hamCallPrefix().toLatin1() + "IMAGES/LOGO.GIF\">LOGO</A><IMG SRC" +
-                                hamCallPrefix().toLatin1() + "PICS/X.GIF>\n"));
+    EXPECT_TRUE(file.startsWith("<HTML><BODY><A HREF" + hamCallPrefix().toLatin1() +
+                                "IMAGES/LOGO.GIF\">LOGO</A><IMG SRC" + hamCallPrefix().toLatin1() +
+                                "PICS/X.GIF>\n"));
     EXPECT_TRUE(file.endsWith("</BODY></HTML>\r\n"));
     EXPECT_EQ(lookups->Validate_Page().toLatin1() + "\r\n", file);
 }
@@ -160,9 +165,11 @@ TEST_F(WebLookupTest, failedRequestsEndTheLookUpAsNotFound)
     useMethod(LookupMethod::QRZ);
     for (const char* path : {"/big", "/silent", "/broken", "refused"}) {
         SCOPED_TRACE(path);
-        const QString url = QLatin1String(path) == QLatin1String("refused") ? QStringLiteral("http://127.0.0.1:1/x")
-                                                                            : web.url(QLatin1String(path));
-        settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QStringLiteral("QRZ URL"), url);
+        const QString url = QLatin1String(path) == QLatin1String("refused")
+                                ? QStringLiteral("http://127.0.0.1:1/x")
+                                : web.url(QLatin1String(path));
+        settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"),
+                           QStringLiteral("QRZ URL"), url);
         lookups->Validate_Found = false;
         EXPECT_FALSE(lookups->Validate_Web_QRZ(QStringLiteral("W1AW")));
         EXPECT_FALSE(lookups->HTTP1.winsockLoaded());
@@ -182,7 +189,7 @@ TEST_F(WebLookupTest, methodSwitchedWhileWaitingLeavesThePageUnevaluated)
     events.onPass([&](long) { useMethod(LookupMethod::UALR); });
     EXPECT_FALSE(lookups->Validate_Web_QRZ(QStringLiteral("W1AW")));
     EXPECT_TRUE(lookups->ValLst.items().isEmpty());
-    EXPECT_EQ(web.requests().size(), 1u);   // built for the old method
+    EXPECT_EQ(web.requests().size(), 1u); // built for the old method
 }
 
 TEST_F(WebLookupTest, sidesWaitOneInsideTheOtherAndASideTakesOneLookUpAtATime)
@@ -200,8 +207,8 @@ TEST_F(WebLookupTest, sidesWaitOneInsideTheOtherAndASideTakesOneLookUpAtATime)
         // A second search while one waits is refused at once.
         secondSearch = lookups->Search_Web_QRZ(QStringLiteral("K1ABC"));
         // An admission look-up runs to its end inside the waiting search.
-        settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QStringLiteral("QRZ URL"),
-                           web.url(QStringLiteral("/found")));
+        settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"),
+                           QStringLiteral("QRZ URL"), web.url(QStringLiteral("/found")));
         innerFound = lookups->Validate_Web_QRZ(QStringLiteral("W1AW"));
         lookups->SrchCan.click();
     });

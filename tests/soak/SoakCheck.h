@@ -14,7 +14,8 @@
 inline QMap<QString, QByteArray> iniFiles(const QString& folder)
 {
     QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.INI"), QStringLiteral("*.ini")}, QDir::Files)) {
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("*.INI"), QStringLiteral("*.ini")}, QDir::Files)) {
         QFile f(folder + QLatin1Char('/') + name);
         if (f.open(QIODevice::ReadOnly))
             files.insert(name, f.readAll());
@@ -57,7 +58,8 @@ inline QString compareIni(const QMap<QString, QByteArray>& first, const QMap<QSt
             if (line.isEmpty())
                 continue;
             if (line.startsWith('[') || !line.contains('=')) {
-                faults += QStringLiteral("  %1 gained a line that is no entry: %2\n").arg(it.key(), QString::fromLatin1(line.left(80)));
+                faults += QStringLiteral("  %1 gained a line that is no entry: %2\n")
+                              .arg(it.key(), QString::fromLatin1(line.left(80)));
                 break;
             }
             ++n;

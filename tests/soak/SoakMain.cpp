@@ -46,15 +46,17 @@ bool call(OperatorNode& a, ProgramNode& b, int n, QString& failed)
     };
     b.station.mark();
     a.standin.tell("call 127.0.0.2");
-    const bool ok =
-        step("A's poll sees the caller", a.pollUntil(QStringLiteral("127.0.0.2"))) &&
-        step("B greets A", waitFor([&] { return greeted; }, 20000)) &&
-        step("A admits B", waitFor([&] { return a.station->state.Caller_Admitted; })) &&
-        step("B admits A", b.station.waitSaid("SYS:Caller FOUND in INI")) &&
-        (a.type(0, chat), step("B shows A's chat", b.station.waitSaid("RCV:CHAT:" + chat.toUpper().toLatin1()))) &&
-        (a.type(1, QStringLiteral("are you there")), step("B answers the message as not attended", waitFor([&] { return unattended; }))) &&
-        (b.station.mark(), a.standin.tell("hangup"), step("A's poll ends the call", a.pollUntil(QString()))) &&
-        step("B sees its caller gone", waitFor([&] { return b.disconnects() >= n; }));
+    const bool ok = step("A's poll sees the caller", a.pollUntil(QStringLiteral("127.0.0.2"))) &&
+                    step("B greets A", waitFor([&] { return greeted; }, 20000)) &&
+                    step("A admits B", waitFor([&] { return a.station->state.Caller_Admitted; })) &&
+                    step("B admits A", b.station.waitSaid("SYS:Caller FOUND in INI")) &&
+                    (a.type(0, chat),
+                     step("B shows A's chat", b.station.waitSaid("RCV:CHAT:" + chat.toUpper().toLatin1()))) &&
+                    (a.type(1, QStringLiteral("are you there")),
+                     step("B answers the message as not attended", waitFor([&] { return unattended; }))) &&
+                    (b.station.mark(), a.standin.tell("hangup"),
+                     step("A's poll ends the call", a.pollUntil(QString()))) &&
+                    step("B sees its caller gone", waitFor([&] { return b.disconnects() >= n; }));
     a.station->receive.echo = nullptr;
     // B's caller-gone steps have run before the next call rings.
     settle(50);
@@ -63,11 +65,11 @@ bool call(OperatorNode& a, ProgramNode& b, int n, QString& failed)
 
 Figures measure(OperatorNode& a, ProgramNode& b)
 {
-    return Figures{openFiles(::getpid()), residentKiB(::getpid()), openFiles(b.pid()), residentKiB(b.pid()),
-                   iniFiles(a.folder), iniFiles(b.folder)};
+    return Figures{openFiles(::getpid()), residentKiB(::getpid()), openFiles(b.pid()),
+                   residentKiB(b.pid()),  iniFiles(a.folder),      iniFiles(b.folder)};
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -135,9 +137,11 @@ int main(int argc, char** argv)
     std::printf("B descriptors         %12d   %12d\n", first.filesB, last.filesB);
     std::printf("B resident KiB        %12lld   %12lld\n", first.memoryB, last.memoryB);
     for (auto it = entriesA.cbegin(); it != entriesA.cend(); ++it)
-        std::printf("A %-9s +%d entries (%.1f per call)\n", qPrintable(it.key()), it.value(), double(it.value()) / (calls - 1));
+        std::printf("A %-9s +%d entries (%.1f per call)\n", qPrintable(it.key()), it.value(),
+                    double(it.value()) / (calls - 1));
     for (auto it = entriesB.cbegin(); it != entriesB.cend(); ++it)
-        std::printf("B %-9s +%d entries (%.1f per call)\n", qPrintable(it.key()), it.value(), double(it.value()) / (calls - 1));
+        std::printf("B %-9s +%d entries (%.1f per call)\n", qPrintable(it.key()), it.value(),
+                    double(it.value()) / (calls - 1));
     if (!faults.isEmpty()) {
         std::printf("soak: growth found:\n%s", qPrintable(faults));
         return 1;

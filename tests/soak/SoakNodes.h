@@ -43,10 +43,12 @@ public:
     // Waits until the text has appeared since the last mark().
     [[nodiscard]] bool waitSaid(const QByteArray& text, int boundMs = 20000)
     {
-        return waitFor([&] {
-            take();
-            return recent_.contains(text);
-        }, boundMs);
+        return waitFor(
+            [&] {
+                take();
+                return recent_.contains(text);
+            },
+            boundMs);
     }
     void mark() { recent_.clear(); }
     void tell(const QByteArray& line) { process.write(line + '\n'); }
@@ -73,7 +75,8 @@ struct NodeFolder {
     NodeFolder(const QString& path, const QByteArray& settings, const QByteArray& users) : folder(path)
     {
         QDir().mkpath(dde());
-        QFile::setPermissions(dde(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dde(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         write(QStringLiteral("Quorvane.INI"), settings);
         write(QStringLiteral("Users.INI"), users);
     }
@@ -130,16 +133,17 @@ struct ProgramNode : NodeFolder {
 // window's timers are stepped by the soak; waves go to the sound card as the
 // machine offers it.
 struct OperatorNode : NodeFolder {
-    OperatorNode(const QString& path, const QByteArray& settings, const QByteArray& users, const QString& address)
+    OperatorNode(const QString& path, const QByteArray& settings, const QByteArray& users,
+                 const QString& address)
         : NodeFolder(path, settings, users), dde_(dde()), joystick_(path + QStringLiteral("/js0"))
     {
         Station::Options options;
         options.folder = path;
         options.ports.address = address;
         options.startTimers = false;
-        station = std::make_unique<Station>(
-            StationPlatform{dialogs_, events_, clock_, dde_, tray_, os_, clipboard_, viewer_, joystick_, wave_},
-            options);
+        station = std::make_unique<Station>(StationPlatform{dialogs_, events_, clock_, dde_, tray_, os_,
+                                                            clipboard_, viewer_, joystick_, wave_},
+                                            options);
     }
     void type(int box, const QString& text)
     {

@@ -6,7 +6,9 @@
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(1996, 12, 19), QTime(15, 4, 5)))
-        : now_(std::move(start)) {}
+        : now_(std::move(start))
+    {
+    }
 
     QDateTime now() const override { return now_; }
     void set(const QDateTime& at) { now_ = at; }

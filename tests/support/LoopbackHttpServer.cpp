@@ -36,7 +36,8 @@ void LoopbackHttpServer::onData(QTcpSocket* socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
     if (buffer.size() - (end + 4) < length)
@@ -55,7 +56,8 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     case Mode::NeverAnswer:
         return;
     case Mode::Status:
-        socket->write("HTTP/1.0 " + QByteArray::number(reply.status) + " Failed\r\nContent-Length: 0\r\n\r\n");
+        socket->write("HTTP/1.0 " + QByteArray::number(reply.status) +
+                      " Failed\r\nContent-Length: 0\r\n\r\n");
         socket->disconnectFromHost();
         return;
     case Mode::Page:

@@ -26,7 +26,7 @@ public:
     };
     struct Request {
         QByteArray requestLine;
-        QHash<QByteArray, QByteArray> headers;   // names in lower case
+        QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };
 

@@ -11,7 +11,8 @@
 // A line server on a loopback address for the Telnet tests, on the test's own thread.
 // A client's first bytes may be answered with a greeting (negotiation bytes, say); when
 // a query line ending LF CR has arrived, the reply's pieces are sent: the first at
-// once (unless replyOnQuery is false), each further one when the test calls sendNext(). Everything received is kept.
+// once (unless replyOnQuery is false), each further one when the test calls sendNext(). Everything received
+// is kept.
 class LoopbackTelnetServer : public QObject {
 public:
     LoopbackTelnetServer(const QString& address, quint16 port);
@@ -20,10 +21,10 @@ public:
     QString error() const { return server_.errorString(); }
     quint16 port() const { return server_.serverPort(); }
 
-    QByteArray greeting;        // sent when a client connects
-    QList<QByteArray> pieces;   // the reply to a query
+    QByteArray greeting;      // sent when a client connects
+    QList<QByteArray> pieces; // the reply to a query
     bool closeAfterReply = false;
-    bool replyOnQuery = true;   // false: the test sends every piece with sendNext()
+    bool replyOnQuery = true; // false: the test sends every piece with sendNext()
 
     const QByteArray& received() const { return received_; }
     int connections() const { return connections_; }

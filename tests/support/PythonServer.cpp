@@ -6,14 +6,17 @@ PythonServer::PythonServer(const QString& script, const QStringList& arguments)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"),
-                   QStringList{QStringLiteral(QUORVN32_SOURCE_DIR "/tests/support/servers/") + script} + arguments);
+                   QStringList{QStringLiteral(QUORVN32_SOURCE_DIR "/tests/support/servers/") + script} +
+                       arguments);
     if (!process_.waitForStarted(10000))
         return;
     // A server that did not start keeps port 0, which its test checks.
-    (void)waitFor([this] {
-        readLines();
-        return port_ != 0 || process_.state() == QProcess::NotRunning;
-    }, 20000);
+    (void)waitFor(
+        [this] {
+            readLines();
+            return port_ != 0 || process_.state() == QProcess::NotRunning;
+        },
+        20000);
 }
 
 PythonServer::~PythonServer()

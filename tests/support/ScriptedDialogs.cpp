@@ -15,8 +15,7 @@ void ScriptedDialogs::runWhileOpen()
         step();
 }
 
-Dialogs::Answer ScriptedDialogs::messageBox(const QString& text, Buttons buttons, const QString& title,
-                                            Icon)
+Dialogs::Answer ScriptedDialogs::messageBox(const QString& text, Buttons buttons, const QString& title, Icon)
 {
     asked_.push_back({Asked::Kind::Message, text, title, {}, buttons});
     runWhileOpen();

@@ -17,7 +17,7 @@ class ScriptedDialogs final : public Dialogs {
 public:
     struct Asked {
         enum class Kind { Message, Input, File } kind;
-        QString text;  // message text, input prompt or file dialog title
+        QString text; // message text, input prompt or file dialog title
         QString title;
         QString proposed;
         Buttons buttons = Buttons::Ok;
@@ -42,7 +42,9 @@ private:
     // An answer, or a cancel (given = false).
     struct Scripted {
         explicit Scripted(const std::optional<QString>& answer)
-            : given(answer.has_value()), text(answer.value_or(QString())) {}
+            : given(answer.has_value()), text(answer.value_or(QString()))
+        {
+        }
         bool given;
         QString text;
     };

@@ -171,4 +171,4 @@ TEST_F(Cos, startUpRestoresTheStoredBox)
     }
 }
 
-}  // namespace
+} // namespace

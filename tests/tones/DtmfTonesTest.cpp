@@ -18,8 +18,14 @@ struct DtmfTonesTest : TonesFixture {
         events.reset();
     }
 
-    static std::uint32_t on(int channel, int note) { return MidiOut::Pack(0x90, qint16(channel), qint16(note), 127); }
-    static std::uint32_t off(int channel, int note) { return MidiOut::Pack(0x80, qint16(channel), qint16(note), 127); }
+    static std::uint32_t on(int channel, int note)
+    {
+        return MidiOut::Pack(0x90, qint16(channel), qint16(note), 127);
+    }
+    static std::uint32_t off(int channel, int note)
+    {
+        return MidiOut::Pack(0x80, qint16(channel), qint16(note), 127);
+    }
 };
 
 TEST(DtmfLoad, writesEveryMissingKeyWithALeadingBlankThenTheMorseDefaults)
@@ -36,8 +42,10 @@ TEST(DtmfLoad, writesEveryMissingKeyWithALeadingBlankThenTheMorseDefaults)
     const DtmfTones& d = f.tones->dtmf;
     EXPECT_EQ(d.DTMF_Tone_Len, 1550);
     EXPECT_EQ(d.MIDI_Instrument, 17);
-    EXPECT_EQ(std::vector<qint16>(d.DTMF_Row_Note, d.DTMF_Row_Note + 4), (std::vector<qint16>{77, 79, 80, 82}));
-    EXPECT_EQ(std::vector<qint16>(d.DTMF_Col_Note, d.DTMF_Col_Note + 4), (std::vector<qint16>{63, 64, 66, 68}));
+    EXPECT_EQ(std::vector<qint16>(d.DTMF_Row_Note, d.DTMF_Row_Note + 4),
+              (std::vector<qint16>{77, 79, 80, 82}));
+    EXPECT_EQ(std::vector<qint16>(d.DTMF_Col_Note, d.DTMF_Col_Note + 4),
+              (std::vector<qint16>{63, 64, 66, 68}));
 }
 
 TEST(DtmfLoad, takesStoredNumbersAndRepairsOnlyMarkersAndMissingValues)
@@ -45,14 +53,14 @@ TEST(DtmfLoad, takesStoredNumbersAndRepairsOnlyMarkersAndMissingValues)
     const struct {
         QByteArray stored;
         qint16 length;
-        QByteArray afterwards;  // the stored line after loading
+        QByteArray afterwards; // the stored line after loading
     } cases[] = {
         {"DTMF_LEN=2000", 2000, "DTMF_LEN=2000"},
-        {"DTMF_LEN=abc", 0, "DTMF_LEN=abc"},          // no number: 0, not rewritten
+        {"DTMF_LEN=abc", 0, "DTMF_LEN=abc"}, // no number: 0, not rewritten
         {"DTMF_LEN=  12.5x", 12, "DTMF_LEN=  12.5x"},
-        {"DTMF_LEN=unknown", 1550, "DTMF_LEN= 1550"},  // the marker in any case
+        {"DTMF_LEN=unknown", 1550, "DTMF_LEN= 1550"}, // the marker in any case
         {"DTMF_LEN=", 1550, "DTMF_LEN= 1550"},
-        {"DTMF_LEN=99999", 1550, "DTMF_LEN= 1550"},    // beyond 16 bits: repaired
+        {"DTMF_LEN=99999", 1550, "DTMF_LEN= 1550"}, // beyond 16 bits: repaired
         {"DTMF_LEN=-3", -3, "DTMF_LEN=-3"},
     };
     for (const auto& c : cases) {
@@ -74,16 +82,16 @@ TEST_F(DtmfTonesTest, soundsKeysAsTwoNotesAndOtherNumbersAsOne)
         QList<std::uint32_t> messages;
     } cases[] = {
         {" 5", 1550, {on(1, 79), on(2, 64), off(1, 79), off(2, 64)}},
-        {"10", 3, {on(1, 82), on(2, 63), off(1, 82), off(2, 63)}},       // "*"
-        {"15", 3, {on(1, 82), on(2, 68), off(1, 82), off(2, 68)}},       // "D"
+        {"10", 3, {on(1, 82), on(2, 63), off(1, 82), off(2, 63)}}, // "*"
+        {"15", 3, {on(1, 82), on(2, 68), off(1, 82), off(2, 68)}}, // "D"
         {"72", 3, {on(1, 72), off(1, 72)}},
-        {"", 3, {on(1, 82), on(2, 64), off(1, 82), off(2, 64)}},         // nothing: key "0"
+        {"", 3, {on(1, 82), on(2, 64), off(1, 82), off(2, 64)}}, // nothing: key "0"
         {"*", 3, {on(1, 82), on(2, 64), off(1, 82), off(2, 64)}},
         {"B7", 3, {on(1, 82), on(2, 64), off(1, 82), off(2, 64)}},
-        {"  4.5", 3, {on(1, 79), on(2, 63), off(1, 79), off(2, 63)}},  // a half to the even key
+        {"  4.5", 3, {on(1, 79), on(2, 63), off(1, 79), off(2, 63)}}, // a half to the even key
         {"-5", 3, {on(1, -5), off(1, -5)}},
         {"16", 3, {on(1, 16), off(1, 16)}},
-        {"1", 0, {on(1, 77), on(2, 63), off(1, 77), off(2, 63)}},        // no wait
+        {"1", 0, {on(1, 77), on(2, 63), off(1, 77), off(2, 63)}}, // no wait
         {"1", -7, {on(1, 77), on(2, 63), off(1, 77), off(2, 63)}},
     };
     for (const auto& c : cases) {
@@ -136,8 +144,8 @@ TEST_F(DtmfTonesTest, clearingAvailableDuringAToneEndsItsNotes)
     });
     tones->DTMF_Play(QStringLiteral("5"), 10);
     EXPECT_EQ(events.count(), 10);
-    EXPECT_EQ(takeCalls(), (QStringList{"send 0 0x7f4f91", "send 0 0x7f4092", "send 0 0x4f81", "send 0 0x4082",
-                                        "close 0"}));
+    EXPECT_EQ(takeCalls(), (QStringList{"send 0 0x7f4f91", "send 0 0x7f4092", "send 0 0x4f81",
+                                        "send 0 0x4082", "close 0"}));
 }
 
 TEST_F(DtmfTonesTest, nothingSoundsOrWaitsWhileAvailableIsClear)
@@ -150,7 +158,7 @@ TEST_F(DtmfTonesTest, nothingSoundsOrWaitsWhileAvailableIsClear)
     tones->DTMF_Avail.setValue(CheckBox::Checked);
     takeCalls();
     tones->DTMF_Play(QStringLiteral("40000"), 50);
-    EXPECT_EQ(events.count(), 1);  // the open's own pass
+    EXPECT_EQ(events.count(), 1); // the open's own pass
     EXPECT_TRUE(backend.calls.isEmpty());
     EXPECT_FALSE(dtmf.Tone_Busy);
 }
@@ -186,4 +194,4 @@ TEST_F(DtmfTonesTest, keypadButtonsSoundTheirKeyForTheToneLength)
     EXPECT_TRUE(backend.sent.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -38,7 +38,8 @@ struct IdentFixture : ::testing::Test, ShellParts {
     Joystick joystick{pipe.path};
     FakeWaveSink sink;
     WavePlayer player{sink};
-    StationIdent ident{settings, receive, status, state, {events, clock, dialogs, joystick, player}, folder.path()};
+    StationIdent ident{settings,     receive, status, state, {events, clock, dialogs, joystick, player},
+                       folder.path()};
 
     bool dtmfAvailable = true;
     std::vector<std::pair<QString, int>> tones;
@@ -75,8 +76,9 @@ struct IdentFixture : ::testing::Test, ShellParts {
             qToLittleEndian(v, b.data());
             return b;
         };
-        QByteArray wave = "RIFF" + le32(36 + quint32(data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-                          le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(quint32(data.size())) + data;
+        QByteArray wave = "RIFF" + le32(36 + quint32(data.size())) + "WAVEfmt " + le32(16) + le16(1) +
+                          le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" +
+                          le32(quint32(data.size())) + data;
         folder.write(name, wave);
         return folder.file(name);
     }

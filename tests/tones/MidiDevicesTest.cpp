@@ -48,8 +48,8 @@ TEST_F(MidiDevicesTest, theStoredDeviceIsChosenByItsExactName)
     } cases[] = {
         {"Synth B", {"Synth A", "Synth B"}, 3, 1},
         {"MIDI Mapper", {}, 1, -1},
-        {"Same", {"Same", "Other", "Same"}, 4, 2},  // the last equal entry stays chosen
-        {"synth a", {"Synth A"}, -1, 0},            // case counts: no entry, id as it was
+        {"Same", {"Same", "Other", "Same"}, 4, 2}, // the last equal entry stays chosen
+        {"synth a", {"Synth A"}, -1, 0},           // case counts: no entry, id as it was
         {"Gone", {"Synth A"}, -1, 0},
     };
     for (const auto& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(MidiDevicesTest, availableOpensTheChoiceOfItsMomentAndClosesIt)
 TEST_F(MidiDevicesTest, noDeviceOrNoSelectionFailsBothAttemptsWithOneEntry)
 {
     tones->Load_MIDI_Devices();
-    tones->DTMF_Avail.setValue(CheckBox::Checked);  // "Device not enabled" is chosen
+    tones->DTMF_Avail.setValue(CheckBox::Checked); // "Device not enabled" is chosen
     EXPECT_EQ(state.MIDI_Out_Handle, -1);
     tones->DTMF_Avail.setValue(CheckBox::Unchecked);
     // Typed text selects no entry.
@@ -114,7 +114,8 @@ TEST_F(MidiDevicesTest, noDeviceOrNoSelectionFailsBothAttemptsWithOneEntry)
 
 TEST_F(MidiDevicesTest, onlyAStoredOneTicksAvailable)
 {
-    for (const QByteArray& stored : {QByteArray("2"), QByteArray("-1"), QByteArray("yes"), QByteArray(" 0")}) {
+    for (const QByteArray& stored :
+         {QByteArray("2"), QByteArray("-1"), QByteArray("yes"), QByteArray(" 0")}) {
         storeDtmf("ENABLED=" + stored + "\r\n");
         tones->Load_MIDI_Devices();
         EXPECT_EQ(tones->DTMF_Avail.value(), CheckBox::Unchecked) << stored.constData();
@@ -125,4 +126,4 @@ TEST_F(MidiDevicesTest, onlyAStoredOneTicksAvailable)
     EXPECT_TRUE(backend.calls.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -13,9 +13,9 @@ TEST(MidiOutPack, packsStatusChannelAndDataUnchecked)
         qint16 channel, data1, data2;
         std::uint32_t message;
     } cases[] = {
-        {0xC0, 1, 17, 0, 0x11C1},         {0xC0, 2, 17, 0, 0x11C2},        {0x90, 1, 79, 127, 0x7F4F91},
-        {0x80, 2, 64, 127, 0x7F4082},     {0x90, 1, 200, 127, 0x7FC891},   {0x90, 16, 60, 0, 0x3CA0},
-        {0x90, 1, -1, 127, 0x7EFF91},     {0xC0, 1, 300, 0, 0x12CC1},      {0x80, 1, 32767, 32767, 0x807EFF81},
+        {0xC0, 1, 17, 0, 0x11C1},       {0xC0, 2, 17, 0, 0x11C2},      {0x90, 1, 79, 127, 0x7F4F91},
+        {0x80, 2, 64, 127, 0x7F4082},   {0x90, 1, 200, 127, 0x7FC891}, {0x90, 16, 60, 0, 0x3CA0},
+        {0x90, 1, -1, 127, 0x7EFF91},   {0xC0, 1, 300, 0, 0x12CC1},    {0x80, 1, 32767, 32767, 0x807EFF81},
         {0x90, -200, 0, 0, 0xFFFFFFC8},
     };
     for (const auto& c : cases)
@@ -26,16 +26,26 @@ TEST(MidiOutPack, packsStatusChannelAndDataUnchecked)
 TEST(MidiOutErrorText, isTheTableTextTrailingBlanksIncluded)
 {
     const std::pair<int, const char*> cases[] = {
-        {2, "Bad Device ID! "},           {3, "Device not enabled!"},
-        {4, "Device already allocated!"}, {5, "Invalid Device Handle!"},
-        {6, "Driver not found!"},         {7, "Out of memory!"},
-        {8, "function isn't supported"},  {9, "error value out of range"},
-        {10, "invalid flag passed"},      {11, "invalid parameter passed"},
-        {12, "handle being used"},        {65, "Device still playing!"},
-        {66, "MIDI Mapper device not found!"}, {67, "Hardware not ready! "},
-        {68, "Device not present!"},      {69, "Invalid setup"},
-        {0, "Unexpected error!"},         {1, "Unexpected error!"},
-        {13, "Unexpected error!"},        {70, "Unexpected error!"},
+        {2, "Bad Device ID! "},
+        {3, "Device not enabled!"},
+        {4, "Device already allocated!"},
+        {5, "Invalid Device Handle!"},
+        {6, "Driver not found!"},
+        {7, "Out of memory!"},
+        {8, "function isn't supported"},
+        {9, "error value out of range"},
+        {10, "invalid flag passed"},
+        {11, "invalid parameter passed"},
+        {12, "handle being used"},
+        {65, "Device still playing!"},
+        {66, "MIDI Mapper device not found!"},
+        {67, "Hardware not ready! "},
+        {68, "Device not present!"},
+        {69, "Invalid setup"},
+        {0, "Unexpected error!"},
+        {1, "Unexpected error!"},
+        {13, "Unexpected error!"},
+        {70, "Unexpected error!"},
         {-1, "Unexpected error!"},
     };
     for (const auto& [code, text] : cases)
@@ -109,4 +119,4 @@ TEST_F(MidiOutTest, messagesGoOnlyToAnOpenHandleAndEachFailureIsLogged)
     EXPECT_EQ(errors(), QStringList(3, QStringLiteral("Hardware not ready!  Module:MidiOut_Msg")));
 }
 
-}  // namespace
+} // namespace

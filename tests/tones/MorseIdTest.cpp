@@ -99,10 +99,16 @@ TEST_F(Morse, missingKeysReadTheirOwnDefaults)
         {"[CW Data]\r\nDI NOTE=100\r\n", QStringLiteral("?"), {}, "|||", 1000},
         // A length that is no number is no wait.
         {"[CW Data]\r\nDI NOTE=100\r\nDI LENGTH=x\r\nBETWEEN CHARACTER LENGTH=99999\r\nE=.\r\n",
-         QStringLiteral("E"), {"100/0"}, "|.|", 0},
+         QStringLiteral("E"),
+         {"100/0"},
+         "|.|",
+         0},
         // Any other symbol of a code is a word pause; codes are read in upper case.
-        {"[CW Data]\r\nDI NOTE=100\r\nBETWEEN WORD LENGTH=3\r\nQ=.x.\r\n", QStringLiteral("q"),
-         {"100/250", "100/250"}, "|.|.|", 1003},
+        {"[CW Data]\r\nDI NOTE=100\r\nBETWEEN WORD LENGTH=3\r\nQ=.x.\r\n",
+         QStringLiteral("q"),
+         {"100/250", "100/250"},
+         "|.|.|",
+         1003},
     };
     for (const Case& c : cases) {
         folder.write(dtmf, c.stored);
@@ -152,4 +158,4 @@ TEST_F(Morse, aToneDeviceThatSoundsNothingStillRunsThePausesAndReports)
     EXPECT_EQ(rcv().last(), Completed + QStringLiteral("|-|"));
 }
 
-}  // namespace
+} // namespace

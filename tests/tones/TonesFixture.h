@@ -32,7 +32,10 @@ struct TonesRig {
         tones->dtmf.Morse_Defaults = [] {};
     }
 
-    void storeDtmf(const QByteArray& lines) { folder.write(QStringLiteral("DTMF.INI"), "[DTMF]\r\n" + lines); }
+    void storeDtmf(const QByteArray& lines)
+    {
+        folder.write(QStringLiteral("DTMF.INI"), "[DTMF]\r\n" + lines);
+    }
     QByteArray dtmfFile() const { return folder.read(QStringLiteral("DTMF.INI")); }
 
     // The values of the error log, oldest first.

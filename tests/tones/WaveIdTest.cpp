@@ -46,7 +46,8 @@ TEST_F(Waves, nothingStoredLeavesEverythingOff)
 TEST_F(Waves, storedSettingsComeBackWithTheirButtons)
 {
     const QString hello = writeWave(QStringLiteral("hello.wav"));
-    load("Hello File=" + hello.toUtf8() + "\r\nBye File=gone.wav\r\nCW Id=  \r\nInterval=12\r\nENABLED= 1\r\n");
+    load("Hello File=" + hello.toUtf8() +
+         "\r\nBye File=gone.wav\r\nCW Id=  \r\nInterval=12\r\nENABLED= 1\r\n");
     EXPECT_TRUE(ident.wave.WaveBn[1].enabled());
     EXPECT_FALSE(ident.wave.WaveBn[2].enabled());
     EXPECT_FALSE(ident.wave.WaveBn[3].enabled()) << "a CW Id of blanks";
@@ -179,8 +180,12 @@ TEST_F(Waves, theMinuteTimerIdentifiesAtItsInterval)
     const Case cases[] = {
         {"interval 1", true, "", 1, {t, t, t}, "WWW"},
         {"interval 10", true, "", 10, std::vector<Step>(20, t), "---------W---------W"},
-        {"busy at the attempt: a full interval later", true, "", 3,
-         {t, t, {Step::Busy}, t, {Step::Free}, t, t, t}, "-----W"},
+        {"busy at the attempt: a full interval later",
+         true,
+         "",
+         3,
+         {t, t, {Step::Busy}, t, {Step::Free}, t, t, t},
+         "-----W"},
         {"Morse in place of a missing wave", false, "E", 2, {t, t}, "-M"},
         {"neither: the count keeps resetting", false, "", 2, {t, t, t, t}, "----"},
         {"lowering the slider below the count", true, "", 10, {t, t, t, {Step::Interval, 2}, t}, "---W"},
@@ -192,9 +197,10 @@ TEST_F(Waves, theMinuteTimerIdentifiesAtItsInterval)
         state.Id_Minutes = 0;
         ident.cos.COS_Busy = false;
         ident.morse.Morse_Defaults();
-        const QString id = c.idWave ? writeWave(QStringLiteral("id.wav")) : folder.file(QStringLiteral("none.wav"));
-        load("Id File=" + id.toUtf8() + "\r\nCW Id=" + QByteArray(c.cwId) + "\r\nInterval=" +
-             QByteArray::number(c.interval) + "\r\nENABLED= 1\r\nCOS ENABLED= 1\r\n");
+        const QString id =
+            c.idWave ? writeWave(QStringLiteral("id.wav")) : folder.file(QStringLiteral("none.wav"));
+        load("Id File=" + id.toUtf8() + "\r\nCW Id=" + QByteArray(c.cwId) +
+             "\r\nInterval=" + QByteArray::number(c.interval) + "\r\nENABLED= 1\r\nCOS ENABLED= 1\r\n");
         ident.cos.COS_Avail.setValue(CheckBox::Checked);
         QString seen;
         for (const Step& s : c.steps) {
@@ -209,8 +215,9 @@ TEST_F(Waves, theMinuteTimerIdentifiesAtItsInterval)
             const std::size_t waves = sink.started.size();
             const std::size_t notes = tones.size();
             ident.wave.Wave_Time_Timer();
-            seen += sink.started.size() > waves ? QLatin1Char('W') : tones.size() > notes ? QLatin1Char('M')
-                                                                                           : QLatin1Char('-');
+            seen += sink.started.size() > waves ? QLatin1Char('W')
+                    : tones.size() > notes      ? QLatin1Char('M')
+                                                : QLatin1Char('-');
         }
         EXPECT_EQ(seen, c.expected) << c.name;
         QFile::remove(folder.file(QStringLiteral("id.wav")));
@@ -231,4 +238,4 @@ TEST_F(Waves, theTimerCountsOnlyWhileAvailableWithAnInterval)
     EXPECT_EQ(ident.wave.Wave_Time.interval(), 60000);
 }
 
-}  // namespace
+} // namespace

@@ -25,8 +25,12 @@ TEST_F(Player, filesThatCannotBePlayedFailWhenSetWithAText)
     const QString header = writeWave(QStringLiteral("silent.wav"), 0);
     // Ten minutes and a second at 1000 Hz: longer than an identification may be.
     const QString tooLong = writeWave(QStringLiteral("long.wav"), 601000, 1000);
-    const QString cases[] = {folder.file(QStringLiteral("missing.wav")), folder.file(QStringLiteral("noise.wav")),
-                             folder.file(QStringLiteral("empty.wav")), header, tooLong, folder.path()};
+    const QString cases[] = {folder.file(QStringLiteral("missing.wav")),
+                             folder.file(QStringLiteral("noise.wav")),
+                             folder.file(QStringLiteral("empty.wav")),
+                             header,
+                             tooLong,
+                             folder.path()};
     for (const QString& path : cases) {
         EXPECT_FALSE(player.setWaveFile(path)) << path.toStdString();
         EXPECT_FALSE(player.error().isEmpty()) << path.toStdString();
@@ -59,4 +63,4 @@ TEST_F(Player, theSoundDeviceFailsCleanlyWhereThereIsNone)
     alsa.stop();
 }
 
-}  // namespace
+} // namespace

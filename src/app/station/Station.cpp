@@ -11,32 +11,29 @@
 namespace {
 const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Stars = QString(61, QLatin1Char('*'));
-}  // namespace
+} // namespace
 
 Station::Station(StationPlatform platform, Options options)
-    : settings(options.folder, INI, platform.clock),
-      receive(SndTab, TNC_View),
-      switches(settings, boxes),
-      lookup(settings),
-      lookups(settings, lookup, receive, platform.events, pointer),
+    : settings(options.folder, INI, platform.clock), receive(SndTab, TNC_View), switches(settings, boxes),
+      lookup(settings), lookups(settings, lookup, receive, platform.events, pointer),
       link(boxes, state, receive, StatusBar1, SndTab, options.ports),
       iphone(platform.dde, boxes, link, state, receive, settings, platform.dialogs, platform.events,
              switches.Receive_Mode),
       admission(boxes, state, settings, receive, StatusBar1, switches, link, iphone, platform.dialogs),
       tray({platform.tray, platform.os, platform.clipboard, platform.dialogs}, *this, boxes.CallSign[0],
            options.icon),
-      editor(INI, platform.dialogs, platform.events, [this](const QString& text) { receive.Show_Receive(text); }),
+      editor(INI, platform.dialogs, platform.events,
+             [this](const QString& text) { receive.Show_Receive(text); }),
       protocol(boxes, state, receive, link, switches.Attended, platform.dialogs),
       textTab(link, protocol.devices),
       ident(settings, receive, StatusBar1, state,
-            {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave}, options.folder),
+            {platform.events, platform.clock, platform.dialogs, platform.joystick, platform.wave},
+            options.folder),
       tones(settings, state, platform.events, options.midi),
       mailer(settings, receive, boxes.CallSign[1], platform.events, pointer, options.mail),
       download(settings, receive, platform.dialogs, platform.events, pointer, options.updateAccount),
-      ports(settings, state, receive, TNC_View, platform.dialogs, platform.events),
-      platform_(platform),
-      folder_(options.folder),
-      startTimers_(options.startTimers)
+      ports(settings, state, receive, TNC_View, platform.dialogs, platform.events), platform_(platform),
+      folder_(options.folder), startTimers_(options.startTimers)
 {
     Lbl[2].setCaption(QStringLiteral("Version Information"));
     // The window opens with the "About" tab in front.
@@ -56,7 +53,9 @@ Station::Station(StationPlatform platform, Options options)
     admission.Set_Tray_Tip = [this](const QString& tip) { tray.Set_Tray_Tip(tip); };
     admission.Get_Call_Server_Method = [this] { return lookup.Get_Call_Server_Method(); };
     admission.Validate_Web_QRZ = [this](const QString& cs) { return lookups.Validate_Web_QRZ(cs); };
-    admission.Validate_Web_BuckMaster = [this](const QString& cs) { return lookups.Validate_Web_BuckMaster(cs); };
+    admission.Validate_Web_BuckMaster = [this](const QString& cs) {
+        return lookups.Validate_Web_BuckMaster(cs);
+    };
     admission.Validate_UALR = [this](const QString& cs) { return lookups.Validate_UALR(cs); };
     admission.Clear_Validation = [this] { lookups.Clear_Validation(); };
     admission.Wave_Play = [this](int index) { ident.Wave_Play(index); };
@@ -122,8 +121,8 @@ bool Station::Load()
     link.Open_Listener();
     link.Prepare_Caller();
     boxes.IpAddr[1].setText(link.IPP.localHost());
-    boxes.CallSign[1].setText(
-        settings.Read_INI(MainFile, QStringLiteral("Quorvane"), QStringLiteral("CallSign"), QStringLiteral("UNKNOWN")));
+    boxes.CallSign[1].setText(settings.Read_INI(MainFile, QStringLiteral("Quorvane"),
+                                                QStringLiteral("CallSign"), QStringLiteral("UNKNOWN")));
     boxes.CallSign[0].setText(QString());
     StatusBar1.Panels[1].setCaption(QStringLiteral("WAITING..."));
     Startup_Banner();
@@ -240,8 +239,8 @@ void Station::Program_End()
 
 void Station::CallSign_Question()
 {
-    const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"), QStringLiteral("CallSign"),
-                                                   boxes.CallSign[1].text());
+    const auto answer = platform_.dialogs.inputBox(QStringLiteral("Enter your CallSign"),
+                                                   QStringLiteral("CallSign"), boxes.CallSign[1].text());
     if (answer && !state.Ending)
         boxes.CallSign[1].setText(*answer);
 }

@@ -43,11 +43,11 @@ class Station : public QObject, private TrayWindow {
     Q_OBJECT
 public:
     struct Options {
-        QString folder;                 // the program folder
-        LinkConnections::Ports ports;   // link ports and the local address
-        bool startTimers = true;        // the window's timers run from the start
-        QImage icon;                    // the program's icon, for the tray
-        MidiBackend* midi = nullptr;    // the MIDI system; null for the ALSA sequencer
+        QString folder;               // the program folder
+        LinkConnections::Ports ports; // link ports and the local address
+        bool startTimers = true;      // the window's timers run from the start
+        QImage icon;                  // the program's icon, for the tray
+        MidiBackend* midi = nullptr;  // the MIDI system; null for the ALSA sequencer
         MailerConfig mail = MailerConfig::fromEnvironment();
         DownloadTool::AccountSource updateAccount = &UpdateAccount::fromEnvironment;
     };

@@ -9,7 +9,9 @@ class Button : public Control {
     Q_OBJECT
 public:
     explicit Button(QString caption = {}, QObject* parent = nullptr)
-        : Control(parent), caption_(std::move(caption)) {}
+        : Control(parent), caption_(std::move(caption))
+    {
+    }
 
     const QString& caption() const { return caption_; }
     // A disabled button ignores the press.

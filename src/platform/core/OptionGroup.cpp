@@ -1,9 +1,6 @@
 #include "platform/core/OptionGroup.h"
 
-OptionGroup::OptionGroup(int count, QObject* parent)
-    : Control(parent), count_(count)
-{
-}
+OptionGroup::OptionGroup(int count, QObject* parent) : Control(parent), count_(count) {}
 
 bool OptionGroup::setIndex(int option)
 {

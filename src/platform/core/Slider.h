@@ -7,7 +7,9 @@ class Slider : public Control {
     Q_OBJECT
 public:
     explicit Slider(int min = 0, int max = 100, QObject* parent = nullptr)
-        : Control(parent), min_(min), max_(max), value_(min) {}
+        : Control(parent), min_(min), max_(max), value_(min)
+    {
+    }
 
     int min() const { return min_; }
     int max() const { return max_; }

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-
 namespace {
 // libcurl's own set-up, once per process, before the first handle.
 void initialiseCurl()
@@ -111,7 +110,8 @@ int CurlMulti::onTimer(CURLM*, long timeoutMs, void* self)
 void CurlMulti::watch(curl_socket_t socket, int what)
 {
     Watch& w = watches_[socket];
-    auto want = [&](std::unique_ptr<QSocketNotifier>& notifier, QSocketNotifier::Type type, bool on, int mask) {
+    auto want = [&](std::unique_ptr<QSocketNotifier>& notifier, QSocketNotifier::Type type, bool on,
+                    int mask) {
         if (!on) {
             retire(notifier);
             return;
@@ -119,7 +119,8 @@ void CurlMulti::watch(curl_socket_t socket, int what)
         if (notifier)
             return;
         notifier = std::make_unique<QSocketNotifier>(socket, type);
-        connect(notifier.get(), &QSocketNotifier::activated, this, [this, socket, mask] { act(socket, mask); });
+        connect(notifier.get(), &QSocketNotifier::activated, this,
+                [this, socket, mask] { act(socket, mask); });
     };
     want(w.read, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT, CURL_CSELECT_IN);
     want(w.write, QSocketNotifier::Write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT, CURL_CSELECT_OUT);

@@ -18,8 +18,8 @@ constexpr int ProbeTimeoutMs = 2000;
 } // namespace
 
 DdeServer::DdeServer(QString socketDir, QString application, Handler handler, QObject* parent)
-    : QObject(parent), socketDir_(DdeSocketPath::absoluteDir(socketDir)), application_(std::move(application)),
-      handler_(std::move(handler))
+    : QObject(parent), socketDir_(DdeSocketPath::absoluteDir(socketDir)),
+      application_(std::move(application)), handler_(std::move(handler))
 {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, &DdeServer::acceptConnections);

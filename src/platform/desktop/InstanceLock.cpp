@@ -51,11 +51,13 @@ QString InstanceLock::runtimePath() const
     const QString canonical = QFileInfo(folder_).canonicalFilePath();
     if (canonical.isEmpty())
         return QString();
-    const QString dir =
-        runtimeDir_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : runtimeDir_;
+    const QString dir = runtimeDir_.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                            : runtimeDir_;
     if (dir.isEmpty())
         return QString();
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex();
     return dir + QStringLiteral("/quorvn32-") + QString::fromLatin1(key.left(32)) + QStringLiteral(".lock");
 }
 

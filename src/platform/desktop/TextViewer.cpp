@@ -12,7 +12,8 @@ TextViewer::TextViewer(QProcessEnvironment env) : env_(std::move(env))
 
 bool TextViewer::open(const QString& path) const
 {
-    const QStringList dirs = env_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    const QStringList dirs =
+        env_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"), dirs);
     if (program.isEmpty())
         return false;

@@ -85,7 +85,8 @@ QByteArray FtpClient::url(const QString& path) const
 {
     QByteArray encoded;
     for (const QString& part : path.split(QLatin1Char('/')))
-        encoded += (encoded.isEmpty() && part.isEmpty() ? QByteArray() : QByteArray("/")) + QUrl::toPercentEncoding(part);
+        encoded += (encoded.isEmpty() && part.isEmpty() ? QByteArray() : QByteArray("/")) +
+                   QUrl::toPercentEncoding(part);
     if (!encoded.startsWith('/'))
         encoded.prepend('/');
     return "ftp://" + host_.trimmed().toUtf8() + encoded;

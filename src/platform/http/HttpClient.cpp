@@ -113,7 +113,8 @@ bool HttpClient::post()
     const QByteArray url = url_.toLatin1();
     const QByteArray body = postData_.toLatin1();
     if (!contentType_.isEmpty())
-        headers_.reset(curl_slist_append(nullptr, (QByteArrayLiteral("Content-Type: ") + contentType_.toLatin1()).constData()));
+        headers_.reset(curl_slist_append(
+            nullptr, (QByteArrayLiteral("Content-Type: ") + contentType_.toLatin1()).constData()));
     curl_easy_setopt(easy_.get(), CURLOPT_URL, url.constData());
     curl_easy_setopt(easy_.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_.get(), CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
@@ -156,7 +157,7 @@ size_t HttpClient::onWrite(char* data, size_t size, size_t count, void* self)
     const size_t bytes = size * count;
     if (client->received_ + qint64(bytes) > client->maxReplyBytes_) {
         client->tooLarge_ = true;
-        return 0;   // ends the transfer with a write error
+        return 0; // ends the transfer with a write error
     }
     client->received_ += qint64(bytes);
     client->queue({Event::Transfer, int(bytes), QString::fromLatin1(data, qsizetype(bytes))});

@@ -50,9 +50,9 @@ public:
     bool setAction(int action);
 
     QString contentType() const { return contentType_; }
-    bool setContentType(const QString& type);   // no CR or LF
+    bool setContentType(const QString& type); // no CR or LF
     QString url() const { return url_; }
-    bool setURL(const QString& url);            // http:// or https://, no blanks or control characters
+    bool setURL(const QString& url); // http:// or https://, no blanks or control characters
     QString postData() const { return postData_; }
     bool setPostData(const QString& data);
 

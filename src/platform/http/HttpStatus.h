@@ -4,12 +4,12 @@
 // Error signals. 0 means success.
 enum class HttpStatus : int {
     Ok = 0,
-    ConnectFailed = 1,    // refused or unreachable
+    ConnectFailed = 1, // refused or unreachable
     HostNotFound = 2,
     TimedOut = 3,
-    ReplyTooLarge = 4,    // the reply page passed the client's cap
-    HttpError = 5,        // the server answered with a status of 400 or above
-    TransferFailed = 6,   // the connection broke or the reply was malformed
+    ReplyTooLarge = 4,  // the reply page passed the client's cap
+    HttpError = 5,      // the server answered with a status of 400 or above
+    TransferFailed = 6, // the connection broke or the reply was malformed
     Failed = 99,
 };
 

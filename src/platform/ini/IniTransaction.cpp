@@ -58,7 +58,8 @@ bool IniTransaction::store(const QString& section, const QString& key, const QSt
         sizeBound_ = file_.serialize().size(); // the bound counts replaced values twice
     const qint64 grown = sizeBound_ + added;
     if (grown > ProfileText::MaxFileBytes) {
-        error_ = QStringLiteral("the file would grow beyond %1 MiB").arg(ProfileText::MaxFileBytes / (1024 * 1024));
+        error_ = QStringLiteral("the file would grow beyond %1 MiB")
+                     .arg(ProfileText::MaxFileBytes / (1024 * 1024));
         return false;
     }
     ++pending_;

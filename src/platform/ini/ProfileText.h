@@ -39,8 +39,7 @@ public:
     static std::vector<RawLine> split(const QByteArray& bytes, qsizetype maxLines = -1);
 
     // The same lines without a copy: fn(Span) for each, in order, until fn returns false.
-    template <class Fn>
-    static void scan(QByteArrayView bytes, Fn&& fn)
+    template <class Fn> static void scan(QByteArrayView bytes, Fn&& fn)
     {
         const qsizetype n = bytes.size();
         const char* data = bytes.data();

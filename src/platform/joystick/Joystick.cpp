@@ -25,7 +25,7 @@ QString driverName(int fd)
         return {};
     return QString::fromLocal8Bit(name).trimmed();
 }
-}  // namespace
+} // namespace
 
 Joystick::Joystick(QString device, QObject* parent) : QObject(parent), device_(std::move(device)) {}
 

@@ -40,7 +40,7 @@ private:
         bool open = false;
         long id = 0;
         int token = 0;
-        std::bitset<16 * 128> sounding;  // channel * 128 + note
+        std::bitset<16 * 128> sounding; // channel * 128 + note
     };
     static void track(Slot& slot, std::uint32_t message);
     void silence(Slot& slot);

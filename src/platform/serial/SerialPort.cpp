@@ -154,7 +154,12 @@ void SerialPort::output(const QString& text)
         if (!txFullRaised_) {
             txFullRaised_ = true;
             QMetaObject::invokeMethod(
-                this, [this] { if (portOpen()) raise(TxFull); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    if (portOpen())
+                        raise(TxFull);
+                },
+                Qt::QueuedConnection);
         }
         return;
     }

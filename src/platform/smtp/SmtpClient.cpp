@@ -242,8 +242,8 @@ size_t SmtpClient::readBody(char* buffer, size_t size, size_t count, void* self)
     return std::size_t(n);
 }
 
-QByteArray SmtpClient::compose(const QString& from, const QString& to, const QString& subject, const QString& text,
-                               const QByteArray& date)
+QByteArray SmtpClient::compose(const QString& from, const QString& to, const QString& subject,
+                               const QString& text, const QByteArray& date)
 {
     QString body = text;
     body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

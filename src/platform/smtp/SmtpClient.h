@@ -51,8 +51,8 @@ public:
     const QString& error() const { return error_; }
 
     // The message as it goes after DATA (before curl's dot-stuffing).
-    static QByteArray compose(const QString& from, const QString& to, const QString& subject, const QString& text,
-                              const QByteArray& date);
+    static QByteArray compose(const QString& from, const QString& to, const QString& subject,
+                              const QString& text, const QByteArray& date);
 
 private:
     bool fail(const QString& why);

@@ -45,7 +45,7 @@ public:
     QString remoteHost() const { return remoteHost_; }
     bool setRemoteHost(const QString& host);
     quint16 remotePort() const { return remotePort_; }
-    bool setRemotePort(int port);   // 1..65535
+    bool setRemotePort(int port); // 1..65535
 
     bool connected() const;
     // true: refused while connected or connecting, or without host or port; a
@@ -72,9 +72,9 @@ private:
     struct TelnetFree {
         void operator()(telnet_t* telnet) const;
     };
-    QPointer<QTcpSocket> socket_;   // a child; released with deleteLater()
+    QPointer<QTcpSocket> socket_; // a child; released with deleteLater()
     std::unique_ptr<telnet_t, TelnetFree> telnet_;
-    QByteArray piece_;       // text of the current received piece
+    QByteArray piece_; // text of the current received piece
     bool protocolError_ = false;
     bool wasUp_ = false;
     qint64 received_ = 0;

@@ -4,9 +4,9 @@
 // Error signals. 0 means success.
 enum class TelnetStatus : int {
     Ok = 0,
-    ConnectFailed = 1,    // refused, unreachable or the name not found
-    ReceiveTooLarge = 2,  // the connection brought more than the client's cap
-    ProtocolError = 3,    // the peer broke the Telnet protocol
+    ConnectFailed = 1,   // refused, unreachable or the name not found
+    ReceiveTooLarge = 2, // the connection brought more than the client's cap
+    ProtocolError = 3,   // the peer broke the Telnet protocol
     Failed = 99,
 };
 

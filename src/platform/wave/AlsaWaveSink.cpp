@@ -42,7 +42,7 @@ void play(snd_pcm_t* pcm, std::shared_ptr<const WaveSound> sound, std::shared_pt
     snd_pcm_drop(pcm);
     snd_pcm_close(pcm);
 }
-}  // namespace
+} // namespace
 
 AlsaWaveSink::AlsaWaveSink()
 {
@@ -77,8 +77,8 @@ QString AlsaWaveSink::start(std::shared_ptr<const WaveSound> sound)
         return alsaText("open", rc);
     rc = snd_pcm_nonblock(pcm, 0);
     if (rc >= 0)
-        rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(sound->channels),
-                                unsigned(sound->sampleRate), 1, 200000);
+        rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                unsigned(sound->channels), unsigned(sound->sampleRate), 1, 200000);
     if (rc < 0) {
         snd_pcm_close(pcm);
         return alsaText("set up", rc);

@@ -19,10 +19,10 @@ struct Case {
 const Case Cases[] = {
     {"qrzFinds", LookupMethod::QRZ, true, Dialogs::Answer::No, QStringLiteral("Validated thru QRZ"),
      "=Action:Validate QRZ User:K5ABC"},
-    {"hamCallFinds", LookupMethod::BuckMaster, true, Dialogs::Answer::No, QStringLiteral("Validated thru BuckMaster"),
-     "=Action:Validate BuckMaster User:K5ABC"},
-    {"universityServerFinds", LookupMethod::UALR, true, Dialogs::Answer::No, QStringLiteral("Validated thru UALR"),
-     "=Action:Validate UALR User:K5ABC"},
+    {"hamCallFinds", LookupMethod::BuckMaster, true, Dialogs::Answer::No,
+     QStringLiteral("Validated thru BuckMaster"), "=Action:Validate BuckMaster User:K5ABC"},
+    {"universityServerFinds", LookupMethod::UALR, true, Dialogs::Answer::No,
+     QStringLiteral("Validated thru UALR"), "=Action:Validate UALR User:K5ABC"},
     {"qrzUnreachableOperatorAllows", LookupMethod::QRZ, false, Dialogs::Answer::Yes,
      QStringLiteral("Validated thru MANUAL"), "=Action:Manual User:K5ABC"},
     {"hamCallUnreachableOperatorAllows", LookupMethod::BuckMaster, false, Dialogs::Answer::Yes,
@@ -62,13 +62,14 @@ struct AdmissionLookup : StationFixture, ::testing::WithParamInterface<Case> {
         web.page(QStringLiteral("/hamcall"), HamCallPage);
         // A service that is down: nothing listens on the port of its address.
         const QString down = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
-        const QByteArray urls = "QRZ URL=" + (c.serviceUp ? web.url(QStringLiteral("/qrz")) : down).toLatin1() +
-                                "\r\nHAMCALL URL=" +
-                                (c.serviceUp ? web.url(QStringLiteral("/hamcall")) : down).toLatin1() + "\r\n";
-        folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\nAttended= 1\r\n"
-                                                     "Call Server Method= " +
-                                                         QByteArray::number(c.method) +
-                                                         "\r\n[Mode]\r\nReceiver= 1\r\n[CallSign]\r\n" + urls);
+        const QByteArray urls =
+            "QRZ URL=" + (c.serviceUp ? web.url(QStringLiteral("/qrz")) : down).toLatin1() +
+            "\r\nHAMCALL URL=" + (c.serviceUp ? web.url(QStringLiteral("/hamcall")) : down).toLatin1() +
+            "\r\n";
+        folder.write(QStringLiteral("Quorvane.INI"),
+                     "[Quorvane]\r\nCallSign=W1AW\r\nAttended= 1\r\n"
+                     "Call Server Method= " +
+                         QByteArray::number(c.method) + "\r\n[Mode]\r\nReceiver= 1\r\n[CallSign]\r\n" + urls);
         ASSERT_TRUE(station->Load());
         ASSERT_EQ(station->lookup.Get_Call_Server_Method(), c.method);
     }
@@ -114,4 +115,4 @@ TEST_P(AdmissionLookup, anUnlistedCallerIsValidatedThroughTheChosenService)
 INSTANTIATE_TEST_SUITE_P(Methods, AdmissionLookup, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

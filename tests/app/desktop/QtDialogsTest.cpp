@@ -19,8 +19,7 @@ namespace {
 // Acts on the modal dialog as soon as it is open: the operator's part.
 class Operator : public ::testing::Test {
 protected:
-    template <typename DialogType>
-    void willAnswer(std::function<void(DialogType&)> act)
+    template <typename DialogType> void willAnswer(std::function<void(DialogType&)> act)
     {
         poll_.setInterval(5);
         QObject::disconnect(&poll_, nullptr, nullptr, nullptr);
@@ -61,8 +60,8 @@ TEST_F(QtDialogsTest, messageBox_showsWhatWasAskedAndReturnsTheButtonPressed)
         {Dialogs::Buttons::YesNo, Dialogs::Icon::Exclamation, QStringLiteral("Q"), QMessageBox::No,
          Dialogs::Answer::No, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QStringLiteral("Q")},
         {Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question, QStringLiteral("Q"), QMessageBox::Yes,
-         Dialogs::Answer::Yes, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
-         QStringLiteral("Q")},
+         Dialogs::Answer::Yes, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Question, QStringLiteral("Q")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.shownTitle));
@@ -76,7 +75,8 @@ TEST_F(QtDialogsTest, messageBox_showsWhatWasAskedAndReturnsTheButtonPressed)
             seenIcon = box.icon();
             box.button(c.press)->click();
         });
-        EXPECT_EQ(dialogs.messageBox(QStringLiteral("Line one\nLine two"), c.buttons, c.title, c.icon), c.answer);
+        EXPECT_EQ(dialogs.messageBox(QStringLiteral("Line one\nLine two"), c.buttons, c.title, c.icon),
+                  c.answer);
         EXPECT_EQ(seenText, QStringLiteral("Line one\nLine two"));
         EXPECT_EQ(seenTitle, c.shownTitle);
         EXPECT_EQ(seenButtons, c.shown);
@@ -119,7 +119,8 @@ TEST_F(QtDialogsTest, textsFromOutsideAreShownAsWrittenNotAsMarkup)
     const auto plainLabels = [&](QWidget& box) {
         for (const QLabel* label : box.findChildren<QLabel*>())
             if (label->text() == markup)
-                shown << (label->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("markup"));
+                shown << (label->textFormat() == Qt::PlainText ? QStringLiteral("plain")
+                                                               : QStringLiteral("markup"));
     };
     willAnswer<QMessageBox>([&](QMessageBox& box) {
         plainLabels(box);

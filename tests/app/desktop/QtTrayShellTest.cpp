@@ -1,5 +1,5 @@
-#include "app/QtClipboard.h"
 #include "app/QtTrayShell.h"
+#include "app/QtClipboard.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>

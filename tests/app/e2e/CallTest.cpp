@@ -26,7 +26,8 @@ namespace {
 // its own stand-in voice program. The window's timers are stepped by the test.
 struct StationNode {
     StationNode(const QString& folder, const QString& address, const QByteArray& settings)
-        : phone(folder, address), dde(folder + QStringLiteral("/dde")), joystick(folder + QStringLiteral("/js0"))
+        : phone(folder, address), dde(folder + QStringLiteral("/dde")),
+          joystick(folder + QStringLiteral("/js0"))
     {
         QFile ini(folder + QStringLiteral("/Quorvane.INI"));
         if (ini.open(QIODevice::WriteOnly))
@@ -36,7 +37,8 @@ struct StationNode {
         options.ports.address = address;
         options.startTimers = false;
         station = std::make_unique<Station>(
-            StationPlatform{dialogs, events, clock, dde, tray, os, clipboard, viewer, joystick, wave}, options);
+            StationPlatform{dialogs, events, clock, dde, tray, os, clipboard, viewer, joystick, wave},
+            options);
     }
 
     void write(const QString& name, const QByteArray& bytes) const
@@ -124,7 +126,8 @@ TEST_F(Call, aListedCallerIsAdmittedGreetedChatsAndHangsUp)
     ring();
 
     // Each node admits the other from its list; B's voice program is told to answer.
-    ASSERT_TRUE(waitFor([&] { return a->station->state.Caller_Admitted && b->station->state.Caller_Admitted; }));
+    ASSERT_TRUE(
+        waitFor([&] { return a->station->state.Caller_Admitted && b->station->state.Caller_Admitted; }));
     EXPECT_EQ(b->station->boxes.CallSign[0].text(), QStringLiteral("AA1AA"));
     EXPECT_EQ(b->station->StatusBar1.Panels[1].caption(), QStringLiteral("CONNECTED TO:Validated thru QRZ"));
     EXPECT_EQ(a->station->StatusBar1.Panels[1].caption(), QStringLiteral("CONNECTED TO:Club station"));
@@ -149,7 +152,8 @@ TEST_F(Call, aListedCallerIsAdmittedGreetedChatsAndHangsUp)
 
     // A chats; B shows it.
     typeOnA(0, QStringLiteral("good evening from aa1aa"));
-    EXPECT_TRUE(waitFor([&] { return b->received().contains(QStringLiteral("RCV:CHAT:GOOD EVENING FROM AA1AA")); }));
+    EXPECT_TRUE(
+        waitFor([&] { return b->received().contains(QStringLiteral("RCV:CHAT:GOOD EVENING FROM AA1AA")); }));
 
     // A's caller hangs up: A's poll ends the link, and B sees its caller gone.
     a->phone.tellStandin("hangup");
@@ -174,7 +178,8 @@ TEST_F(Call, aCallerTheOtherNodeDoesNotListIsRefusedAndItsCommandsAreOnlyShown)
     // The link stays up; B shows A's message instead of raising it, and does not answer.
     typeOnA(1, QStringLiteral("are you there"));
     typeOnA(0, QStringLiteral("after the message"));
-    ASSERT_TRUE(waitFor([&] { return b->received().contains(QStringLiteral("RCV:CHAT:AFTER THE MESSAGE")); }));
+    ASSERT_TRUE(
+        waitFor([&] { return b->received().contains(QStringLiteral("RCV:CHAT:AFTER THE MESSAGE")); }));
     EXPECT_TRUE(b->received().contains(QStringLiteral("RCV:MSGBOX:ARE YOU THERE")));
     EXPECT_TRUE(b->dialogs.asked().empty());
     settle(100);
@@ -182,4 +187,4 @@ TEST_F(Call, aCallerTheOtherNodeDoesNotListIsRefusedAndItsCommandsAreOnlyShown)
     EXPECT_FALSE(a->received().contains(QStringLiteral("RCV:CONNECTED TO QUORVANE")));
 }
 
-}  // namespace
+} // namespace

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,7 +42,8 @@ public:
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 0) != 0)
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            ::listen(listener_, 0) != 0)
             return;
         // The one connection the queue holds; it is never accepted.
         filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -90,7 +91,8 @@ TEST_P(EndedWhileOpen, aSignalRunsTheUnloadStepsOnceAndEndsAtOnce)
         stuck = std::make_unique<StuckListener>("127.0.0.3");
         ASSERT_TRUE(stuck->ok());
     }
-    QFile::setPermissions(dde.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dde.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     iphone = std::make_unique<ThreadedDdeServer>(dde.path());
     ASSERT_TRUE(iphone->listening());
     a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
@@ -141,10 +143,13 @@ TEST_P(EndedWhileOpen, aSignalRunsTheUnloadStepsOnceAndEndsAtOnce)
     EXPECT_TRUE(last.endsWith("=Action:System Shutdown")) << "nothing is logged after the shutdown";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Open, EndedWhileOpen,
-    ::testing::Values(Case{"callSignQuestion", Open::CallSignQuestion}, Case{"cantFindIPhoneBox", Open::CantFindIPhoneBox},
-                      Case{"hungRequest", Open::HungRequest}, Case{"connectWait", Open::ConnectWait}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Open, EndedWhileOpen,
+                         ::testing::Values(Case{"callSignQuestion", Open::CallSignQuestion},
+                                           Case{"cantFindIPhoneBox", Open::CantFindIPhoneBox},
+                                           Case{"hungRequest", Open::HungRequest},
+                                           Case{"connectWait", Open::ConnectWait}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -81,8 +81,9 @@ public:
     void startStation(QProcess& process, const QStringList& extra = {})
     {
         prepare(process);
-        process.start(QStringLiteral(QUORVN32_BIN),
-                      QStringList{QStringLiteral("--folder"), folder_, QStringLiteral("--address"), address_} + extra);
+        process.start(
+            QStringLiteral(QUORVN32_BIN),
+            QStringList{QStringLiteral("--folder"), folder_, QStringLiteral("--address"), address_} + extra);
     }
     void startStation() { startStation(station); }
 

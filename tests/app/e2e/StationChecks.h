@@ -23,8 +23,10 @@ inline QList<QByteArray> tcpRow(const char* localHex, int localPort, const char*
     QFile table(QStringLiteral("/proc/net/tcp"));
     if (!table.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray local = QByteArray(localHex) + ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
-    const QByteArray remote = QByteArray(remoteHex) + ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray local =
+        QByteArray(localHex) + ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray remote =
+        QByteArray(remoteHex) + ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
     for (const QByteArray& row : table.readAll().split('\n')) {
         const QList<QByteArray> f = row.simplified().split(' ');
         if (f.size() > 5 && f[1] == local && f[2] == remote)

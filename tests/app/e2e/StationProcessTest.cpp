@@ -72,8 +72,9 @@ TEST_F(StationProcess, aClosedStandardErrorDoesNotEndTheStation)
     a->station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     a->prepare(a->station);
     a->station.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
-    a->station.start(QStringLiteral(QUORVN32_BIN),
-                     {QStringLiteral("--folder"), a->folder(), QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
+    a->station.start(
+        QStringLiteral(QUORVN32_BIN),
+        {QStringLiteral("--folder"), a->folder(), QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
     ::close(writeEnd);
     EXPECT_TRUE(startedUp());
     EXPECT_EQ(a->station.state(), QProcess::Running);
@@ -102,8 +103,9 @@ TEST_F(StationProcess, aReadOnlyProgramFolderStillRuns)
         a->runAsUser = Nobody;
         a->extraEnvironment.insert(QStringLiteral("HOME"), runtime);
     }
-    QFile::setPermissions(a->folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(a->folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     QFile::setPermissions(a->folder() + QStringLiteral("/Quorvane.INI"),
                           QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
     ASSERT_TRUE(a->startStandin());

@@ -20,8 +20,10 @@ bool established(const char* localHex, int localPort, const char* remoteHex, int
     QFile table(QStringLiteral("/proc/net/tcp"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray local = QByteArray(localHex) + ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
-    const QByteArray remote = QByteArray(remoteHex) + ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray local =
+        QByteArray(localHex) + ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray remote =
+        QByteArray(remoteHex) + ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
     for (const QByteArray& row : table.readAll().split('\n')) {
         const QList<QByteArray> f = row.simplified().split(' ');
         if (f.size() > 3 && f[1] == local && f[2] == remote && f[3] == "01")
@@ -65,7 +67,8 @@ QMap<QString, QString> snapshot(const QString& folder)
         const QString path = it.next();
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        files.insert(path, QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()));
+        files.insert(path, QString::fromLatin1(
+                               QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()));
     }
     return files;
 }
@@ -191,11 +194,9 @@ TEST_P(EndedBySignal, logsShutdownAfterStartup)
     EXPECT_EQ(entries.count("System Shutdown"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                                : info.param == SIGINT ? "SIGINT"
-                                                                       : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+        return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
+    });
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 struct AdmissionFixture : StationFixture {
     struct LookupFake {
         bool found = false;
-        std::function<void()> during;  // runs inside the look-up, as a nested event would
+        std::function<void()> during; // runs inside the look-up, as a nested event would
         QStringList asked;
     };
     LookupFake lookups[3];

@@ -9,17 +9,17 @@ const QString Caller = QStringLiteral("K5ABC");
 // One announced call sign and what admission makes of it.
 struct Outcome {
     const char* name;
-    QString callSign;            // as it lands in the remote box
-    std::optional<QByteArray> listed;  // the caller's valid-users value beforehand
+    QString callSign;                 // as it lands in the remote box
+    std::optional<QByteArray> listed; // the caller's valid-users value beforehand
     int method = Admission::None;
-    bool found = false;          // the look-up's result
+    bool found = false; // the look-up's result
     bool attended = false;
     Dialogs::Answer operatorSays = Dialogs::Answer::No;
     // Expected:
     bool admitted = false;
-    const char* logged = nullptr;  // the run's own action-log value
-    QString entry;                 // the valid-users value afterwards
-    bool asked = false;            // the operator's question came up
+    const char* logged = nullptr; // the run's own action-log value
+    QString entry;                // the valid-users value afterwards
+    bool asked = false;           // the operator's question came up
     QString panel;
 };
 
@@ -31,45 +31,46 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
 const QString Validated = QStringLiteral("Validated thru ");
 
 const Outcome Outcomes[] = {
-    {"listed", Caller, QByteArray("Validated thru QRZ"), Admission::QRZ, false, true, Dialogs::Answer::No, true,
-     "Action:PreValidate User:K5ABC", QStringLiteral("Validated thru QRZ"), false,
+    {"listed", Caller, QByteArray("Validated thru QRZ"), Admission::QRZ, false, true, Dialogs::Answer::No,
+     true, "Action:PreValidate User:K5ABC", QStringLiteral("Validated thru QRZ"), false,
      QStringLiteral("CONNECTED TO:Validated thru QRZ")},
     {"listedInSmallLettersNotfound", Caller, QByteArray("notfound"), Admission::None, false, false,
      Dialogs::Answer::No, true, "Action:PreValidate User:K5ABC", QStringLiteral("notfound"), false,
      QStringLiteral("CONNECTED TO:notfound")},
-    {"rejectInAnyCase", Caller, QByteArray("was reJected here"), Admission::QRZ, true, true, Dialogs::Answer::Yes,
-     false, "Action:Disconnect User:Reject", QStringLiteral("was reJected here"), false,
+    {"rejectInAnyCase", Caller, QByteArray("was reJected here"), Admission::QRZ, true, true,
+     Dialogs::Answer::Yes, false, "Action:Disconnect User:Reject", QStringLiteral("was reJected here"), false,
      QStringLiteral("CONNECTED TO:was reJected here")},
     // Refused before the list is read: even a listed entry does not help.
-    {"unknownAnywhere", QStringLiteral("XUNKNOWNX"), QByteArray("Validated thru QRZ"), Admission::QRZ, true, true,
-     Dialogs::Answer::Yes, false, "Action:Disconnect User:XUNKNOWNX", QStringLiteral("Validated thru QRZ"), false,
-     QStringLiteral("CONNECTED TO:Validated thru QRZ")},
+    {"unknownAnywhere", QStringLiteral("XUNKNOWNX"), QByteArray("Validated thru QRZ"), Admission::QRZ, true,
+     true, Dialogs::Answer::Yes, false, "Action:Disconnect User:XUNKNOWNX",
+     QStringLiteral("Validated thru QRZ"), false, QStringLiteral("CONNECTED TO:Validated thru QRZ")},
     {"emptyEntryFoundInQrz", Caller, QByteArray(""), Admission::QRZ, true, false, Dialogs::Answer::No, true,
      "Action:Validate QRZ User:K5ABC", Validated + QStringLiteral("QRZ"), false,
      QStringLiteral("CONNECTED TO:Validated thru QRZ")},
     {"notfoundEntryFoundInBuckMaster", Caller, QByteArray("NOTFOUND"), Admission::BuckMaster, true, false,
-     Dialogs::Answer::No, true, "Action:Validate BuckMaster User:K5ABC", Validated + QStringLiteral("BuckMaster"),
-     false, QStringLiteral("CONNECTED TO:Validated thru BuckMaster")},
+     Dialogs::Answer::No, true, "Action:Validate BuckMaster User:K5ABC",
+     Validated + QStringLiteral("BuckMaster"), false,
+     QStringLiteral("CONNECTED TO:Validated thru BuckMaster")},
     {"foundInUalr", Caller, std::nullopt, Admission::UALR, true, false, Dialogs::Answer::No, true,
      "Action:Validate UALR User:K5ABC", Validated + QStringLiteral("UALR"), false,
      QStringLiteral("CONNECTED TO:Validated thru UALR")},
     {"noneRefusesWithoutAskingWhenAttended", Caller, std::nullopt, Admission::None, true, true,
      Dialogs::Answer::Yes, false, "Action:No Validation User:K5ABC", QString(), false,
      QStringLiteral("CONNECTED TO:K5ABC")},
-    {"failedLookUpUnattended", Caller, std::nullopt, Admission::UALR, false, false, Dialogs::Answer::Yes, false,
-     nullptr, QString(), false, QStringLiteral("CONNECTED TO:K5ABC")},
+    {"failedLookUpUnattended", Caller, std::nullopt, Admission::UALR, false, false, Dialogs::Answer::Yes,
+     false, nullptr, QString(), false, QStringLiteral("CONNECTED TO:K5ABC")},
     {"operatorYesAfterQrz", Caller, std::nullopt, Admission::QRZ, false, true, Dialogs::Answer::Yes, true,
      "Action:Manual User:K5ABC", Validated + QStringLiteral("MANUAL"), true,
      QStringLiteral("CONNECTED TO:Validated thru MANUAL")},
-    {"operatorYesAfterBuckMaster", Caller, std::nullopt, Admission::BuckMaster, false, true, Dialogs::Answer::Yes,
-     true, "Action:Validate Manual User:K5ABC", Validated + QStringLiteral("MANUAL"), true,
-     QStringLiteral("CONNECTED TO:Validated thru MANUAL")},
-    {"operatorNoAfterUalr", Caller, std::nullopt, Admission::UALR, false, true, Dialogs::Answer::No, false, nullptr,
-     QString(), true, QStringLiteral("CONNECTED TO:K5ABC")},
+    {"operatorYesAfterBuckMaster", Caller, std::nullopt, Admission::BuckMaster, false, true,
+     Dialogs::Answer::Yes, true, "Action:Validate Manual User:K5ABC", Validated + QStringLiteral("MANUAL"),
+     true, QStringLiteral("CONNECTED TO:Validated thru MANUAL")},
+    {"operatorNoAfterUalr", Caller, std::nullopt, Admission::UALR, false, true, Dialogs::Answer::No, false,
+     nullptr, QString(), true, QStringLiteral("CONNECTED TO:K5ABC")},
     // The box holds what the dispatcher put there: a blank in front, as received.
-    {"blankInFrontIsTrimmedForTheKey", QStringLiteral(" K5ABC"), QByteArray("Validated thru QRZ"), Admission::None,
-     false, false, Dialogs::Answer::No, true, "Action:PreValidate User:K5ABC", QStringLiteral("Validated thru QRZ"),
-     false, QStringLiteral("CONNECTED TO:Validated thru QRZ")},
+    {"blankInFrontIsTrimmedForTheKey", QStringLiteral(" K5ABC"), QByteArray("Validated thru QRZ"),
+     Admission::None, false, false, Dialogs::Answer::No, true, "Action:PreValidate User:K5ABC",
+     QStringLiteral("Validated thru QRZ"), false, QStringLiteral("CONNECTED TO:Validated thru QRZ")},
 };
 
 struct AdmissionOutcome : AdmissionFixture, ::testing::WithParamInterface<Outcome> {};
@@ -106,8 +107,9 @@ TEST_P(AdmissionOutcome, decidesAnswersListsAndGreets)
     EXPECT_EQ(own, o.logged ? 1 : 0) << added.constData();
 
     // Which look-up ran, and whether the operator was asked.
-    const bool lookedUp = o.asked || (o.logged ? QString::fromLatin1(o.logged).contains(QLatin1String("Action:Validate "))
-                                               : o.method != Admission::None);
+    const bool lookedUp =
+        o.asked || (o.logged ? QString::fromLatin1(o.logged).contains(QLatin1String("Action:Validate "))
+                             : o.method != Admission::None);
     for (int m = 0; m < 3; ++m)
         EXPECT_EQ(lookups[m].asked, lookedUp && m == o.method ? QStringList{cs} : QStringList{}) << m;
     ASSERT_EQ(dialogs.asked().size(), o.asked ? 1u : 0u);
@@ -190,7 +192,8 @@ TEST_F(AdmissionFixture, callerGoneStepsFollowTheSwitchesAndTheTnc)
     };
     const QString brk(QChar(3));
     const Case cases[] = {
-        {true, true,
+        {true,
+         true,
          {QStringLiteral("WAVE<2"), QStringLiteral("TNC<") + brk, QStringLiteral("TNC<MYCALL W1AW"),
           QStringLiteral("TIP<Quorvane-32")}},
         {false, false, {QStringLiteral("TIP<Quorvane-32")}},
@@ -208,7 +211,7 @@ TEST_F(AdmissionFixture, callerGoneStepsFollowTheSwitchesAndTheTnc)
         EXPECT_FALSE(admitted());
     }
     // Internet Phone is not told anything when the caller has gone.
-    EXPECT_EQ(iphone->requests().count(QStringLiteral("Disconnect|")), 2);  // the two refusals only
+    EXPECT_EQ(iphone->requests().count(QStringLiteral("Disconnect|")), 2); // the two refusals only
 }
 
 TEST_F(AdmissionFixture, aCallSignTheListCannotHoldIsRefusedNotWritten)
@@ -232,8 +235,8 @@ TEST_F(AdmissionFixture, aRunWhoseCallerChangedWhileItWaitedActsNoFurther)
 {
     struct Case {
         const char* name;
-        bool inLookUp;     // else inside the operator's question
-        QString replacedBy;  // empty: the caller has gone
+        bool inLookUp;      // else inside the operator's question
+        QString replacedBy; // empty: the caller has gone
     };
     const Case cases[] = {
         {"goneDuringLookUp", true, QString()},
@@ -249,7 +252,7 @@ TEST_F(AdmissionFixture, aRunWhoseCallerChangedWhileItWaitedActsNoFurther)
         trace.clear();
         const qsizetype before = iphone->requests().size();
         const auto change = [this, c] { station->boxes.CallSign[0].setText(c.replacedBy); };
-        lookups[0].found = c.inLookUp;  // found, or the question comes
+        lookups[0].found = c.inLookUp; // found, or the question comes
         if (c.inLookUp) {
             lookups[0].during = change;
         } else {
@@ -262,7 +265,7 @@ TEST_F(AdmissionFixture, aRunWhoseCallerChangedWhileItWaitedActsNoFurther)
 
         EXPECT_EQ(entry(Caller), QString());
         const bool replaced = !c.replacedBy.isEmpty();
-        EXPECT_EQ(admitted(), replaced);  // the nested run's decision stands
+        EXPECT_EQ(admitted(), replaced); // the nested run's decision stands
         EXPECT_EQ(requests.count(QStringLiteral("Connect|")), replaced ? 1 : 0);
         EXPECT_EQ(requests.count(QStringLiteral("Disconnect|")), 0);
         EXPECT_EQ(countShown(QStringLiteral("SND:CONNECTED TO QUORVANE")), replaced ? 1 : 0);
@@ -295,4 +298,4 @@ TEST_F(AdmissionFixture, aFailedListWriteEndsTheRunWithAnErrorLine)
     EXPECT_EQ(panel(), QStringLiteral("CONNECTED TO:K5ABC"));
 }
 
-}  // namespace
+} // namespace

@@ -24,13 +24,14 @@ struct Greeting : AdmissionFixture {
 
 TEST_F(Greeting, linesInOrderWithNothingAvailable)
 {
-    EXPECT_EQ(greet(), sent({QStringLiteral("CONNECTED TO QUORVANE"), QStringLiteral("INFO:QUORVANE NOT ATTENDED"),
-                             QStringLiteral("INFO:REMOTE RADIO NOT AVAILABLE"),
-                             QStringLiteral("INFO:REMOTE TNC NOT AVAILABLE"),
-                             QStringLiteral("INFO:REMOTE DTMF NOT AVAILABLE"),
-                             QStringLiteral("INFO:You have connected to:W1AW"),
-                             QStringLiteral("INFO:Please remember to Id as appropriate."),
-                             QStringLiteral("INFO:Quorvane - Version:5.0.84")}));
+    EXPECT_EQ(greet(),
+              sent({QStringLiteral("CONNECTED TO QUORVANE"), QStringLiteral("INFO:QUORVANE NOT ATTENDED"),
+                    QStringLiteral("INFO:REMOTE RADIO NOT AVAILABLE"),
+                    QStringLiteral("INFO:REMOTE TNC NOT AVAILABLE"),
+                    QStringLiteral("INFO:REMOTE DTMF NOT AVAILABLE"),
+                    QStringLiteral("INFO:You have connected to:W1AW"),
+                    QStringLiteral("INFO:Please remember to Id as appropriate."),
+                    QStringLiteral("INFO:Quorvane - Version:5.0.84")}));
 }
 
 TEST_F(Greeting, theTncTakesTheCallersCallSignBeforeTheCallerHearsOfIt)
@@ -55,14 +56,16 @@ TEST_F(Greeting, theWelcomeFileFollowsTheVersionLine)
 {
     struct Case {
         const char* name;
-        QString file;  // as spelled in the folder; empty: no file
+        QString file; // as spelled in the folder; empty: no file
         QByteArray bytes;
         QStringList lines;
     };
     const Case cases[] = {
         {"missing", QString(), {}, {}},
         {"empty", QStringLiteral("WELCOME.TXT"), {}, {}},
-        {"linesAsTheyAre", QStringLiteral("WELCOME.TXT"), "Hello there\r\n\r\n  73 de W1AW\nlast",
+        {"linesAsTheyAre",
+         QStringLiteral("WELCOME.TXT"),
+         "Hello there\r\n\r\n  73 de W1AW\nlast",
          {QStringLiteral("INFO:Hello there"), QStringLiteral("INFO:"), QStringLiteral("INFO:  73 de W1AW"),
           QStringLiteral("INFO:last")}},
         {"nameInAnyCase", QStringLiteral("welcome.txt"), "hi\r\n", {QStringLiteral("INFO:hi")}},
@@ -95,4 +98,4 @@ TEST_F(Greeting, whatIsReadOfALongFileIsBounded)
     EXPECT_EQ(heard.filter(QStringLiteral("SYS:WELCOME.TXT sent in part")).size(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -31,4 +31,4 @@ TEST(UnsetHook, isAWiringFaultThatNamesTheHookAndAborts)
     EXPECT_EQ(set(QStringLiteral("K5ABC")), 5);
 }
 
-}  // namespace
+} // namespace

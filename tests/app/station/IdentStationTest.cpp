@@ -9,7 +9,8 @@ using IdentStation = StationFixture;
 // A tiny PCM wave (mono, 8 kHz) in the program folder.
 QString writeWave(const TempFolder& folder, const QString& name)
 {
-    QByteArray wave("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0", 44);
+    QByteArray wave(
+        "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0", 44);
     const QByteArray data(400, '\x10');
     qToLittleEndian<quint32>(quint32(36 + data.size()), wave.data() + 4);
     qToLittleEndian<quint32>(quint32(data.size()), wave.data() + 40);
@@ -20,9 +21,9 @@ QString writeWave(const TempFolder& folder, const QString& name)
 TEST_F(IdentStation, startUpRestoresTheWaveTabWritesTheMorseTableAndRestoresBusyDetectionLast)
 {
     const QString hello = writeWave(folder, QStringLiteral("hello.wav"));
-    folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\n[WAVE]\r\nHello File=" +
-                                                      hello.toUtf8() +
-                                                      "\r\nCW Id=W1AW\r\nInterval=10\r\nENABLED= 1\r\nCOS ENABLED= 1\r\n");
+    folder.write(QStringLiteral("Quorvane.INI"),
+                 "[Quorvane]\r\nCallSign=W1AW\r\n[WAVE]\r\nHello File=" + hello.toUtf8() +
+                     "\r\nCW Id=W1AW\r\nInterval=10\r\nENABLED= 1\r\nCOS ENABLED= 1\r\n");
     QStringList panels;
     QObject::connect(&station->StatusBar1.Panels[2], &Label::changed,
                      [&] { panels << station->StatusBar1.Panels[2].caption(); });
@@ -39,7 +40,8 @@ TEST_F(IdentStation, startUpRestoresTheWaveTabWritesTheMorseTableAndRestoresBusy
 
     EXPECT_EQ(panels, QStringList({"COS Not Available", "COS Available"}));
     EXPECT_EQ(station->ident.cos.COS_Avail.value(), 1);
-    EXPECT_TRUE(rcv().last().startsWith(QStringLiteral("SYS:Joystick COS Detector - ProductName: No joystick at ")))
+    EXPECT_TRUE(
+        rcv().last().startsWith(QStringLiteral("SYS:Joystick COS Detector - ProductName: No joystick at ")))
         << rcv().last().toStdString();
     EXPECT_EQ(station->state.Id_Minutes, 0);
 }
@@ -48,7 +50,8 @@ TEST_F(IdentStation, answeringACallPlaysTheHelloWaveFirstAndTheTimerRunsWithTheW
 {
     const QString hello = writeWave(folder, QStringLiteral("hello.wav"));
     folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\n[Mode]\r\nReceiver= 1\r\n"
-                                                 "[WAVE]\r\nHello File=" + hello.toUtf8() + "\r\nENABLED= 1\r\n");
+                                                 "[WAVE]\r\nHello File=" +
+                                                     hello.toUtf8() + "\r\nENABLED= 1\r\n");
     ASSERT_TRUE(station->Load());
     station->iphone.Answer_IPhone();
     ASSERT_EQ(sound.started.size(), 1u);
@@ -76,7 +79,8 @@ TEST_F(IdentStation, aDepartedCallerHearsTheByeWaveOnlyWhileCallsAreReceived)
 {
     const QString bye = writeWave(folder, QStringLiteral("bye.wav"));
     folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\n[Mode]\r\nReceiver= 1\r\n"
-                                                 "[WAVE]\r\nBye File=" + bye.toUtf8() + "\r\nENABLED= 1\r\n");
+                                                 "[WAVE]\r\nBye File=" +
+                                                     bye.toUtf8() + "\r\nENABLED= 1\r\n");
     folder.write(QStringLiteral("Users.INI"), "[ValidUsers]\r\nK5ABC=Club station\r\n");
     ASSERT_TRUE(station->Load());
     for (const int receiving : {1, 0}) {
@@ -89,4 +93,4 @@ TEST_F(IdentStation, aDepartedCallerHearsTheByeWaveOnlyWhileCallsAreReceived)
     EXPECT_EQ(rcv().count(QStringLiteral("SYS:Played Bye at:03:04:05 PM")), 1);
 }
 
-}  // namespace
+} // namespace

@@ -38,9 +38,9 @@ TEST_F(Phone, pollReplyGivesTheCallersAddress)
     };
     const Case cases[] = {
         {QString(), QString()},
-        {QStringLiteral("   12345   "), QString()},                       // five characters: no caller
+        {QStringLiteral("   12345   "), QString()}, // five characters: no caller
         {QStringLiteral("127.0.0.1,stand-in"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("  127.0.0.1  "), QStringLiteral("127.0.0.1")},  // no comma: the whole, trimmed
+        {QStringLiteral("  127.0.0.1  "), QStringLiteral("127.0.0.1")},   // no comma: the whole, trimmed
         {QStringLiteral(" 127.0.0.1 ,x"), QStringLiteral(" 127.0.0.1 ")}, // before the comma, untrimmed
     };
     for (const Case& c : cases) {
@@ -152,4 +152,4 @@ TEST_F(Phone, hangUpTellsInternetPhoneAndLeavesTheLink)
     EXPECT_EQ(lines.value(hanging + 1), QStringLiteral("SYS:[IPhone Caller Disconnected]"));
 }
 
-}  // namespace
+} // namespace

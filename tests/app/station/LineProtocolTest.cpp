@@ -25,7 +25,8 @@ struct StationLines : StationFixture {
             return buffer.count("\n\r") >= n;
         })) << buffer.toStdString();
         QStringList lines;
-        for (qsizetype end; lines.size() < n && (end = buffer.indexOf("\n\r")) >= 0; buffer.remove(0, end + 2))
+        for (qsizetype end; lines.size() < n && (end = buffer.indexOf("\n\r")) >= 0;
+             buffer.remove(0, end + 2))
             lines << QString::fromLatin1(buffer.left(end));
         return lines;
     }
@@ -48,4 +49,4 @@ TEST_F(StationLines, anAdmittedPeersMessageIsRaisedWhileAttendedAndItsCallSignTa
     EXPECT_EQ(readLines(1), QStringList{QStringLiteral("INFO:SYSTEM NOT ATTENDED.")});
 }
 
-}  // namespace
+} // namespace

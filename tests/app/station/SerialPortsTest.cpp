@@ -20,8 +20,8 @@ struct SerialPorts : StationFixture {
     }
     void settingsBand()
     {
-        station->settings.Write_INI(QStringLiteral("Radio.INI"), QStringLiteral("20M"), QStringLiteral("MODE"),
-                                    QStringLiteral("USB|"));
+        station->settings.Write_INI(QStringLiteral("Radio.INI"), QStringLiteral("20M"),
+                                    QStringLiteral("MODE"), QStringLiteral("USB|"));
     }
     void TearDown() override
     {
@@ -61,7 +61,8 @@ TEST_F(SerialPorts, startUpOpensThePortsAndTheirLinesReachTheLinkAndTheList)
     QByteArray wire;
     EXPECT_TRUE(waitFor([&] {
         wire += tnc.received();
-        return wire == "MYCALL K5ABC\r\x03" "D\r";
+        return wire == "MYCALL K5ABC\r\x03"
+                       "D\r";
     })) << wire.toStdString();
 
     // The unload steps close both ports.
@@ -86,8 +87,10 @@ TEST_F(SerialPorts, anAdmittedCallerLearnsTheDevicesAndTheTncTakesItsCallSign)
         got += peer.readAll();
         wire += tnc.received();
         return got.contains("INFO:REMOTE TNC AVAILABLE") && got.contains("INFO:REMOTE RADIO NOT AVAILABLE") &&
-               wire == "\x03" "D\rMYCALL K5ABC\r";
-    })) << got.toStdString() << wire.toStdString();
+               wire == "\x03"
+                       "D\rMYCALL K5ABC\r";
+    })) << got.toStdString()
+        << wire.toStdString();
 }
 
 TEST_F(SerialPorts, everyChangeOfTabRefillsTheBandList)

@@ -23,7 +23,8 @@ TEST_F(ServicesStartup, firstActivationOffersADownloadedListOnce_evenWhenActivat
     dialogs.whileOpen([this] { station->Activate(); });
     station->Activate();
     station->Activate();
-    EXPECT_EQ(dialogs.messageTexts().size(), 2) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.messageTexts().size(), 2)
+        << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rcv().contains(QStringLiteral("INFO:  1 Users processed in INI")));
     EXPECT_EQ(station->settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"),
                                          QStringLiteral("N0CALL"), QString()),

@@ -72,7 +72,8 @@ TEST_P(StoredCallSignAtStartup, holdingUnknownInAnyCaseIsAskedAgain)
     if (c.asked) {
         EXPECT_EQ(dialogs.asked().front().proposed, QString::fromLatin1(c.stored));
     }
-    EXPECT_EQ(station->boxes.CallSign[1].text(), c.asked ? QStringLiteral("N0CALL") : QString::fromLatin1(c.stored));
+    EXPECT_EQ(station->boxes.CallSign[1].text(),
+              c.asked ? QStringLiteral("N0CALL") : QString::fromLatin1(c.stored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredCallSignAtStartup,
@@ -181,9 +182,9 @@ TEST_F(Startup, theWindowsTimersPollEveryTwoAndAHalfSecondsAndJoinEveryMinute)
 
     QMetaObject::invokeMethod(&station->iphone.JoinTimer, "timeout");
     QMetaObject::invokeMethod(&station->iphone.GetIP, "timeout");
-    EXPECT_EQ(iphone->requests(), (QStringList{QStringLiteral("JoinTopic|HAM_RADIO_Quorvane"),
-                                              QStringLiteral("JoinTopic|HAM_RADIO_Quorvane"),
-                                              QStringLiteral("GetIP|")}));
+    EXPECT_EQ(iphone->requests(),
+              (QStringList{QStringLiteral("JoinTopic|HAM_RADIO_Quorvane"),
+                           QStringLiteral("JoinTopic|HAM_RADIO_Quorvane"), QStringLiteral("GetIP|")}));
     station->Unload();
     EXPECT_FALSE(station->iphone.GetIP.isActive());
     EXPECT_FALSE(station->iphone.JoinTimer.isActive());
@@ -243,7 +244,8 @@ TEST_F(Startup, launchToNotepadWritesTheListAndOpensIt)
 
     station->receive.Rcv.clear();
     station->LaunchMnu.click();
-    EXPECT_TRUE(folder.read(QStringLiteral("Rcv_Buffer.Tmp")).isEmpty()) << "a second copy replaces the first";
+    EXPECT_TRUE(folder.read(QStringLiteral("Rcv_Buffer.Tmp")).isEmpty())
+        << "a second copy replaces the first";
 }
 
-}  // namespace
+} // namespace

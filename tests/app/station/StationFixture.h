@@ -1,20 +1,20 @@
 #pragma once
 
-#include "support/ThreadedDdeServer.h"
 #include "app/station/Station.h"
 #include "platform/dde/DdeClient.h"
 #include "platform/desktop/TextViewer.h"
 #include "platform/joystick/Joystick.h"
 #include "platform/wave/WavePlayer.h"
+#include "support/CountingEventPass.h"
 #include "support/FakeClipboard.h"
+#include "support/FakeClock.h"
+#include "support/FakeMidiBackend.h"
 #include "support/FakeOsVersion.h"
 #include "support/FakeTrayShell.h"
 #include "support/FakeWaveSink.h"
-#include "support/CountingEventPass.h"
-#include "support/FakeClock.h"
-#include "support/FakeMidiBackend.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
+#include "support/ThreadedDdeServer.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -51,7 +51,8 @@ struct StationFixture : ::testing::Test {
 
     void SetUp() override
     {
-        QFile::setPermissions(ddeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(ddeDir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_TRUE(iphone->listening());
         Station::Options options;
         options.folder = folder.path();

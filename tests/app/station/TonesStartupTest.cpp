@@ -51,7 +51,8 @@ TEST_F(TonesStartup, theMorseIdentificationSoundsThroughTheTonesWhileAvailable)
     station->ident.wave.Wave_File[3].setText(QStringLiteral("ET"));
     midi.calls.clear();
     station->ident.Do_DTMF_Id();
-    EXPECT_EQ(midi.calls, (QStringList{"send 0 0x7f6491", "send 0 0x7f6481", "send 0 0x7f5a91", "send 0 0x7f5a81"}));
+    EXPECT_EQ(midi.calls,
+              (QStringList{"send 0 0x7f6491", "send 0 0x7f6481", "send 0 0x7f5a91", "send 0 0x7f5a81"}));
     station->tones.DTMF_Avail.setValue(CheckBox::Unchecked);
     midi.calls.clear();
     station->ident.Do_DTMF_Id();
@@ -84,4 +85,4 @@ TEST_F(TonesGreeting, tellsTheCallerWhetherTonesAreAvailable)
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@ struct ValidationLookup : StationFixture {
         ASSERT_TRUE(web.listening());
         web.page(QStringLiteral("/found"), "1 match was returned\n<pre>  Callsign: K1ABC\n\rName: John\n\r");
         web.page(QStringLiteral("/none"), "<html>K9ZZZ not found</html>");
-        folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\nCall Server Method= 0\r\n");
+        folder.write(QStringLiteral("Quorvane.INI"),
+                     "[Quorvane]\r\nCallSign=W1AW\r\nCall Server Method= 0\r\n");
         ASSERT_TRUE(station->Load());
     }
     void serve(const char* path)
@@ -37,8 +38,9 @@ TEST_F(ValidationLookup, anUnlistedCallerFoundByTheLookUpIsListedAndItsRecordSho
     station->boxes.CallSign[0].setText(QStringLiteral("k1abc"));
     EXPECT_TRUE(shown("SYS:Caller FOUND in QRZ"));
     EXPECT_EQ(entry("K1ABC"), QStringLiteral("Validated thru QRZ"));
-    EXPECT_EQ(station->lookups.ValLst.items(),
-              (QStringList{"Validated from QRZ", QString(18, QLatin1Char('*')), "CALLSIGN: K1ABC", "NAME: JOHN"}));
+    EXPECT_EQ(
+        station->lookups.ValLst.items(),
+        (QStringList{"Validated from QRZ", QString(18, QLatin1Char('*')), "CALLSIGN: K1ABC", "NAME: JOHN"}));
     ASSERT_EQ(web.requests().size(), 1u);
     EXPECT_EQ(web.requests()[0].body, "call=K1ABC&myzip= &submit Search&form_name=callsign");
 

@@ -154,7 +154,8 @@ TEST_F(WindowBinding, receiveListKeepsTheLast200NewestSelectedAndInView)
     station->receive.Show_Receive(QStringLiteral("SYS:line 202"));
     follow(rcv);
     EXPECT_EQ(rcv->currentItem()->text(), QStringLiteral("SYS:line 202"));
-    EXPECT_TRUE(waitFor([&] { return rcv->viewport()->rect().contains(rcv->visualItemRect(rcv->item(199))); }));
+    EXPECT_TRUE(
+        waitFor([&] { return rcv->viewport()->rect().contains(rcv->visualItemRect(rcv->item(199))); }));
 }
 
 TEST_F(WindowBinding, clearButtonEmptiesTheListAndShowsTheBanner)
@@ -190,4 +191,4 @@ TEST_F(WindowBinding, receiveListPopUpCopiesTheListForTheViewer)
     EXPECT_EQ(folder.read(QStringLiteral("Rcv_Buffer.Tmp")), expected);
 }
 
-}  // namespace
+} // namespace

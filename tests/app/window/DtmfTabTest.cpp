@@ -63,4 +63,4 @@ TEST_F(DtmfTabView, showsTheRestoredChoiceAndTheKeypadSoundsOnTheChosenDevice)
     EXPECT_EQ(station->tones.devices.MIDI_Device_ID, -3);
 }
 
-}  // namespace
+} // namespace

@@ -43,8 +43,8 @@ TEST_F(LookupTabs, enterInTheSearchBoxSearchesAndCancelEndsAWaitingSearch)
     web.page(QStringLiteral("/found"), "1 match was returned\n<pre>  Callsign: K1ABC\n\rName: John\n\r");
     web.reply(QStringLiteral("/silent"), {LoopbackHttpServer::Mode::NeverAnswer, {}, 200});
     folder.write(QStringLiteral("Quorvane.INI"), "[Quorvane]\r\nCallSign=W1AW\r\nCall Server Method= 0\r\n"
-                                                 "[CallSign]\r\nQRZ URL=" + web.url(QStringLiteral("/found")).toLatin1() +
-                                                 "\r\n");
+                                                 "[CallSign]\r\nQRZ URL=" +
+                                                     web.url(QStringLiteral("/found")).toLatin1() + "\r\n");
     open();
     station->SndTab.setIndex(8);
     auto* box = widget<QLineEdit>("SrchCall");
@@ -56,19 +56,21 @@ TEST_F(LookupTabs, enterInTheSearchBoxSearchesAndCancelEndsAWaitingSearch)
     QTest::keyClicks(box, QStringLiteral(" k1abc"));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->text(), QStringLiteral(" k1abc"));
-    EXPECT_EQ(rows(list), (QStringList{"Validated from QRZ", QString(18, QLatin1Char('*')), "CALLSIGN: K1ABC", "NAME: JOHN"}));
+    EXPECT_EQ(rows(list), (QStringList{"Validated from QRZ", QString(18, QLatin1Char('*')), "CALLSIGN: K1ABC",
+                                       "NAME: JOHN"}));
     EXPECT_EQ(web.requests().at(0).body, "call=K1ABC&myzip= &submit Search&form_name=callsign");
     EXPECT_EQ(station->receive.Rcv.items().mid(station->receive.Rcv.listCount() - 2),
               (QStringList{"SYS:Searching for Callsign in QRZ", "SYS:Caller FOUND in QRZ"}));
 
     // While a search waits the window runs on: the hourglass shows and "Cancel" is pressed.
-    station->settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"), QStringLiteral("QRZ URL"),
-                                web.url(QStringLiteral("/silent")));
+    station->settings.Write_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("CallSign"),
+                                QStringLiteral("QRZ URL"), web.url(QStringLiteral("/silent")));
     bool hourglass = false;
     events.onPass([&](long n) {
         if (n != 20)
             return;
-        hourglass = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        hourglass =
+            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     QTest::keyClick(box, Qt::Key_Return);

@@ -35,8 +35,8 @@ TEST_F(MainWindowView, afterStartupShowsTabsAboutPageStatusBannerMenusAndRow)
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
         captions << tabs->tabText(i);
-    EXPECT_EQ(captions, (QStringList{"Text", "Radio", "Freq.", "TNC", "DTMF", "Files", "Validation", "Wave Id",
-                                     "Search", "Feedback", "Download", "About"}));
+    EXPECT_EQ(captions, (QStringList{"Text", "Radio", "Freq.", "TNC", "DTMF", "Files", "Validation",
+                                     "Wave Id", "Search", "Feedback", "Download", "About"}));
     EXPECT_EQ(tabs->currentIndex(), 11);
     EXPECT_EQ(station->SndTab.index(), 11);
     EXPECT_TRUE(tabs->currentWidget()->isVisible());
@@ -178,15 +178,17 @@ TEST_P(MainWindowClosing, closesTheWindowAndLogsShutdownOnce)
     EXPECT_LT(entries.indexOf("Action:System Startup"), entries.indexOf("Action:System Shutdown"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, MainWindowClosing,
-    ::testing::Values(Closing{"exitMenu",
-                              [](MainWindow& w) {
-                                  QAction* exit = w.findChild<QAction*>(QStringLiteral("mnuExit"));
-                                  ASSERT_NE(exit, nullptr);
-                                  exit->trigger();
-                              }},
-                      Closing{"closeBox", [](MainWindow& w) { w.close(); }}),
-    [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowClosing,
+                         ::testing::Values(Closing{"exitMenu",
+                                                   [](MainWindow& w) {
+                                                       QAction* exit =
+                                                           w.findChild<QAction*>(QStringLiteral("mnuExit"));
+                                                       ASSERT_NE(exit, nullptr);
+                                                       exit->trigger();
+                                                   }},
+                                           Closing{"closeBox", [](MainWindow& w) { w.close(); }}),
+                         [](const ::testing::TestParamInfo<Closing>& info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace

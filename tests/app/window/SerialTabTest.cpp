@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QGroupBox>
+#include <QMenu>
 #include <QRadioButton>
 
 namespace {
@@ -40,7 +40,8 @@ TEST_F(SerialTabs, bothPanelsShowTheStoredChoicesAndStoreTheOperatorsClicks)
         const char* file;
         const char* section;
         SerialPanel& panel;
-    } tabs[] = {{1, "RAD", "Radio.INI", "RADIO", station->ports.RAD}, {3, "TNC", "TNC.INI", "TNC", station->ports.TNC}};
+    } tabs[] = {{1, "RAD", "Radio.INI", "RADIO", station->ports.RAD},
+                {3, "TNC", "TNC.INI", "TNC", station->ports.TNC}};
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.prefix);
         station->SndTab.setIndex(t.tab);

@@ -67,4 +67,4 @@ TEST_F(TextTabView, receiveListShowsTheNewestLineSelectedAfterABurst)
     EXPECT_EQ(rows(list), station->receive.Rcv.items());
 }
 
-}  // namespace
+} // namespace

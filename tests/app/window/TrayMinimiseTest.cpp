@@ -58,7 +58,9 @@ TEST_P(TrayUnusable, minimisedWindowStaysVisible)
 INSTANTIATE_TEST_SUITE_P(Cases, TrayUnusable,
                          ::testing::Values(Unusable{"beforeFirstActivation", 1, false},
                                            Unusable{"noTaskBar", 0, true}),
-                         [](const ::testing::TestParamInfo<Unusable>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Unusable>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using TrayUsable = WindowFixture;
 
@@ -130,7 +132,8 @@ TEST_F(TrayUsable, aBoxClosingWhileTheWindowIsInTheTrayDoesNotEndTheProgram)
     bool ranOn = false;
     const bool loopEnded = execUntilQuit([&] {
         answer.start(10);
-        boxes.messageBox(QStringLiteral("Station notice"), Dialogs::Buttons::Ok, QString(), Dialogs::Icon::None);
+        boxes.messageBox(QStringLiteral("Station notice"), Dialogs::Buttons::Ok, QString(),
+                         Dialogs::Icon::None);
         QTimer::singleShot(300, [&ranOn] {
             ranOn = true;
             QCoreApplication::quit();
@@ -142,4 +145,4 @@ TEST_F(TrayUsable, aBoxClosingWhileTheWindowIsInTheTrayDoesNotEndTheProgram)
     EXPECT_FALSE(log().contains("Action:System Shutdown"));
 }
 
-}  // namespace
+} // namespace

@@ -51,7 +51,8 @@ TEST_F(ViewFollow, aBurstOfLinesIsOneUpdateOfTheReceiveList)
 TEST_F(ViewFollow, anOverLongLineIsShownCutAndKeptWhole)
 {
     const QString longLine = QStringLiteral("RCV:") + QString(4 * 1024 * 1024, QLatin1Char('x'));
-    folder.write(QStringLiteral("Error.INI"), "[Error Entries]\r\nk=" + QByteArray(4 * 1024 * 1024, 'y') + "\r\n");
+    folder.write(QStringLiteral("Error.INI"),
+                 "[Error Entries]\r\nk=" + QByteArray(4 * 1024 * 1024, 'y') + "\r\n");
     open();
     auto* rcv = widget<QListWidget>("Rcv");
     auto* lines = widget<QListWidget>("INILst");

@@ -40,4 +40,4 @@ TEST_F(WaveIdTab, theOperatorsSliderSelectAndBoxesReachTheSettings)
     EXPECT_EQ(rawValue(QStringLiteral("Quorvane.INI"), "WAVE", "COS ENABLED"), QByteArray(" 1"));
 }
 
-}  // namespace
+} // namespace

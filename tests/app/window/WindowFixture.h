@@ -52,8 +52,7 @@ struct WindowFixture : StationFixture {
         ASSERT_TRUE(waitFor([&] { return station->state.Activated_Once; }));
     }
 
-    template <class T>
-    T* widget(const char* name) const
+    template <class T> T* widget(const char* name) const
     {
         T* found = window->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
@@ -66,7 +65,8 @@ struct WindowFixture : StationFixture {
     {
         const QList<ViewFrame*> frames = view->findChildren<ViewFrame*>();
         ASSERT_TRUE(waitFor([&frames] {
-            return std::none_of(frames.begin(), frames.end(), [](const ViewFrame* f) { return f->pending(); });
+            return std::none_of(frames.begin(), frames.end(),
+                                [](const ViewFrame* f) { return f->pending(); });
         }));
     }
 

@@ -11,8 +11,7 @@
 namespace {
 
 // Counts how often a signal of a control runs.
-template <typename C, typename S>
-int* countSignal(C& control, S signal)
+template <typename C, typename S> int* countSignal(C& control, S signal)
 {
     auto* n = new int(0);
     QObject::connect(&control, signal, &control, [n] { ++*n; });
@@ -72,7 +71,7 @@ TEST(Controls, handlersRunOnlyOnRealChange)
     int* s = countSignal(slider, &Slider::changed);
     EXPECT_TRUE(slider.setValue(5));
     EXPECT_FALSE(slider.setValue(11));
-    slider.setRange(1, 3);  // the value is pulled into the new range, which is a change
+    slider.setRange(1, 3); // the value is pulled into the new range, which is a change
     EXPECT_EQ(slider.value(), 3);
     EXPECT_EQ(*s, 2);
 }
@@ -84,7 +83,7 @@ TEST(Controls, handlerSeesTheNewValueAndMayNest)
     QObject::connect(&text, &TextBox::changed, [&] {
         seen << text.text();
         if (text.text() == QStringLiteral("first"))
-            text.setText(QStringLiteral("second"));  // a handler that changes its own box
+            text.setText(QStringLiteral("second")); // a handler that changes its own box
     });
     text.setText(QStringLiteral("first"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
@@ -129,18 +128,19 @@ TEST(Controls, comboChoiceFillsTheText)
     QObject::connect(&combo, &ComboBox::clicked, [&] { order << QStringLiteral("clicked:") + combo.text(); });
     combo.setListIndex(1);
     combo.setText(QStringLiteral("typed"));
-    EXPECT_EQ(order, (QStringList{QStringLiteral("changed:/x/RADIO.INI"), QStringLiteral("clicked:/x/RADIO.INI"),
-                                  QStringLiteral("changed:typed")}));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("changed:/x/RADIO.INI"),
+                                  QStringLiteral("clicked:/x/RADIO.INI"), QStringLiteral("changed:typed")}));
     EXPECT_FALSE(combo.setListIndex(2));
 
     // Choosing the line already chosen, after typing another text, takes the line again.
     order.clear();
     combo.setListIndex(1);
     EXPECT_EQ(combo.text(), QStringLiteral("/x/RADIO.INI"));
-    EXPECT_EQ(order, (QStringList{QStringLiteral("changed:/x/RADIO.INI"), QStringLiteral("clicked:/x/RADIO.INI")}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("changed:/x/RADIO.INI"), QStringLiteral("clicked:/x/RADIO.INI")}));
     order.clear();
     combo.setListIndex(1);
     EXPECT_TRUE(order.isEmpty()) << "the same line, with its text, is no change";
 }
 
-}  // namespace
+} // namespace

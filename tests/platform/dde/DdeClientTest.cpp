@@ -25,7 +25,6 @@ DdeReply phoneAnswers(const QString& topic, const QString& item)
     return DdeReply::refuse(QStringLiteral("unknown topic"));
 }
 
-
 class DdeClientTest : public ::testing::Test {
 protected:
     QString socketPath() const { return folder.file(QStringLiteral("InternetPhone")); }

@@ -135,7 +135,9 @@ TEST_P(SecondStandIn, leavesTheLiveOnesSocketAlone)
     const QString dir = relative ? QStringLiteral(".") : folder.path();
     StandInProcess first(dir, folder.path());
     ASSERT_TRUE(first.waitReady());
-    EXPECT_EQ(first.outputLines().value(0), QStringLiteral("ready ") + (relative ? folder.path() + QStringLiteral("/./InternetPhone") : socketPath()));
+    EXPECT_EQ(first.outputLines().value(0),
+              QStringLiteral("ready ") +
+                  (relative ? folder.path() + QStringLiteral("/./InternetPhone") : socketPath()));
     first.send("call 127.0.0.2\n");
     ASSERT_TRUE(first.waitForError(QStringLiteral("caller 127.0.0.2")));
 

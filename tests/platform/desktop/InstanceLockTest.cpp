@@ -10,9 +10,9 @@
 #include <QProcess>
 
 #include <cstdio>
-#include <unistd.h>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,8 @@ TEST(InstanceLock, secondCopyInAnotherProcess_failsWithoutTouchingTheFolder)
     LockHolder first(folder.path());
     ASSERT_TRUE(first.waitUntilHeld()) << first.output().constData();
     EXPECT_TRUE(folder.exists(QString::fromLatin1(InstanceLock::FileName)));
-    EXPECT_EQ(folder.read(QString::fromLatin1(InstanceLock::FileName)), QByteArray()) << "the file stays empty";
+    EXPECT_EQ(folder.read(QString::fromLatin1(InstanceLock::FileName)), QByteArray())
+        << "the file stays empty";
 
     const auto before = snapshot(folder.path());
     {
@@ -140,7 +141,8 @@ TEST(InstanceLock, aFolderWhereNoLockCanBeTaken_failsWithAReason)
 {
     TempFolder folder;
     ASSERT_TRUE(folder.write(QStringLiteral("plain-file"), "x"));
-    for (const QString& where : {folder.file(QStringLiteral("missing")), folder.file(QStringLiteral("plain-file"))}) {
+    for (const QString& where :
+         {folder.file(QStringLiteral("missing")), folder.file(QStringLiteral("plain-file"))}) {
         SCOPED_TRACE(qPrintable(where));
         InstanceLock lock(where);
         EXPECT_FALSE(lock.acquire());
@@ -169,7 +171,8 @@ TEST(InstanceLock, aReadOnlyFolder_locksInTheRuntimeFolderByItsCanonicalPath)
     {
         InstanceLock first(program, runtime.path());
         ASSERT_TRUE(first.acquire()) << qPrintable(first.reason());
-        EXPECT_TRUE(first.path().startsWith(runtime.path() + QStringLiteral("/quorvn32-"))) << qPrintable(first.path());
+        EXPECT_TRUE(first.path().startsWith(runtime.path() + QStringLiteral("/quorvn32-")))
+            << qPrintable(first.path());
         EXPECT_FALSE(QFile::exists(program + QStringLiteral("/quorvn32.lock")));
 
         InstanceLock second(folder.file(QStringLiteral("alias")), runtime.path());

@@ -57,7 +57,8 @@ TEST_F(TextViewerTest, xdgOpenFromThePathOpensTheFileWhateverVisualSays)
     writeViewer(QStringLiteral("bin/xdg-open"));
     writeViewer(QStringLiteral("other/vim"));
     const QString bin = folder.file(QStringLiteral("bin"));
-    for (const QString& visual : {QString(), QStringLiteral("vim"), folder.file(QStringLiteral("other/vim"))}) {
+    for (const QString& visual :
+         {QString(), QStringLiteral("vim"), folder.file(QStringLiteral("other/vim"))}) {
         SCOPED_TRACE(qPrintable(visual.isNull() ? QStringLiteral("<unset>") : visual));
         QFile::remove(folder.file(QStringLiteral("args")));
         TextViewer text(env(visual, QStringLiteral("/nonexistent:") + folder.file(QStringLiteral("other")) +

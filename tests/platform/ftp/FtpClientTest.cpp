@@ -78,7 +78,8 @@ TEST_F(FtpClientTest, logonDownloadLogoff_fileArrivesByteForByte_withTrailAndByt
     EXPECT_TRUE(trail.contains(QStringLiteral("0 USER station")));
     EXPECT_TRUE(trail.contains(QStringLiteral("0 PASS ********")));
     EXPECT_FALSE(trail.join(QLatin1Char('\n')).contains(Password)) << "the password is never in the trail";
-    EXPECT_TRUE(trail.contains(QStringLiteral("1 150 Opening BINARY mode data connection (%1 bytes).").arg(content.size())))
+    EXPECT_TRUE(trail.contains(
+        QStringLiteral("1 150 Opening BINARY mode data connection (%1 bytes).").arg(content.size())))
         << trail.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(trail.filter(QStringLiteral("0 USER")).size(), 1) << "one logon serves the download";
 
@@ -121,8 +122,9 @@ TEST_F(FtpClientTest, transferCutInTheMiddle_leavesTheOldFileInPlace)
 {
     ASSERT_TRUE(remote.write(QStringLiteral("quorvn32.exe"), randomBytes(400000)));
     ASSERT_TRUE(local.write(QStringLiteral("quorvn32.exe"), "the old program"));
-    PythonServer server(QStringLiteral("ftp_server.py"),
-                        {remote.path(), User, Password, QStringLiteral("--throttle"), QStringLiteral("100000")});
+    PythonServer server(
+        QStringLiteral("ftp_server.py"),
+        {remote.path(), User, Password, QStringLiteral("--throttle"), QStringLiteral("100000")});
     ASSERT_NE(server.port(), 0);
     ASSERT_TRUE(logon(server.port()));
     ftp.setRemoteFile(QStringLiteral("quorvn32.exe"));

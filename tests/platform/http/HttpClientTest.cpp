@@ -13,7 +13,8 @@ namespace {
 struct Recorder {
     explicit Recorder(HttpClient& http)
     {
-        QObject::connect(&http, &HttpClient::Connected, [this](int s, const QString&) { seen << QStringLiteral("C%1").arg(s); });
+        QObject::connect(&http, &HttpClient::Connected,
+                         [this](int s, const QString&) { seen << QStringLiteral("C%1").arg(s); });
         QObject::connect(&http, &HttpClient::Transfer, [this](qint64 n, const QString& t) {
             if (seen.isEmpty() || seen.last() != QLatin1String("T"))
                 seen << QStringLiteral("T");
@@ -21,12 +22,14 @@ struct Recorder {
             bytes += n;
         });
         QObject::connect(&http, &HttpClient::EndTransfer, [this] { seen << QStringLiteral("E"); });
-        QObject::connect(&http, &HttpClient::Error, [this](int c, const QString&) { seen << QStringLiteral("X%1").arg(c); });
+        QObject::connect(&http, &HttpClient::Error,
+                         [this](int c, const QString&) { seen << QStringLiteral("X%1").arg(c); });
     }
     bool ended() const
     {
-        return !seen.isEmpty() && (seen.last() == QLatin1String("E") || seen.last().startsWith(QLatin1Char('X')) ||
-                                   (seen.last().startsWith(QLatin1Char('C')) && seen.last() != QLatin1String("C0")));
+        return !seen.isEmpty() &&
+               (seen.last() == QLatin1String("E") || seen.last().startsWith(QLatin1Char('X')) ||
+                (seen.last().startsWith(QLatin1Char('C')) && seen.last() != QLatin1String("C0")));
     }
     QStringList seen;
     QString page;
@@ -60,7 +63,8 @@ TEST_F(HttpClientTest, postsHttp10FormAndDeliversEventsInOrderAfterTheCall)
     const QByteArray page = QByteArray("<HTML>") + QByteArray(40000, 'x') + "\xe9</HTML>";
     server.page(QStringLiteral("/cgi-bin/webcall"), page);
 
-    ASSERT_TRUE(post(server.url(QStringLiteral("/cgi-bin/webcall")), QStringLiteral("call=W1AW&myzip= &submit Search")));
+    ASSERT_TRUE(post(server.url(QStringLiteral("/cgi-bin/webcall")),
+                     QStringLiteral("call=W1AW&myzip= &submit Search")));
     EXPECT_TRUE(events.seen.isEmpty()); // nothing from inside the call
     ASSERT_TRUE(waitFor([&] { return events.ended(); }));
 
@@ -88,10 +92,14 @@ TEST_F(HttpClientTest, failuresArriveAsConnectedStatusOrErrorEvent)
         QString url;
         QStringList expected;
     } cases[] = {
-        {QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()), {QStringLiteral("C%1").arg(toInt(HttpStatus::ConnectFailed))}},
-        {server.url(QStringLiteral("/broken")), {"C0", QStringLiteral("X%1").arg(toInt(HttpStatus::HttpError))}},
-        {server.url(QStringLiteral("/big")), {"C0", QStringLiteral("X%1").arg(toInt(HttpStatus::ReplyTooLarge))}},
-        {server.url(QStringLiteral("/silent")), {"C0", QStringLiteral("X%1").arg(toInt(HttpStatus::TimedOut))}},
+        {QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()),
+         {QStringLiteral("C%1").arg(toInt(HttpStatus::ConnectFailed))}},
+        {server.url(QStringLiteral("/broken")),
+         {"C0", QStringLiteral("X%1").arg(toInt(HttpStatus::HttpError))}},
+        {server.url(QStringLiteral("/big")),
+         {"C0", QStringLiteral("X%1").arg(toInt(HttpStatus::ReplyTooLarge))}},
+        {server.url(QStringLiteral("/silent")),
+         {"C0", QStringLiteral("X%1").arg(toInt(HttpStatus::TimedOut))}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -110,7 +118,8 @@ TEST_F(HttpClientTest, failuresArriveAsConnectedStatusOrErrorEvent)
 TEST_F(HttpClientTest, stoppingEndsTheRequestWithoutFurtherEvents)
 {
     ASSERT_TRUE(server.listening());
-    server.reply(QStringLiteral("/endless"), {LoopbackHttpServer::Mode::NeverEnd, QByteArray("<P>START\n"), 200});
+    server.reply(QStringLiteral("/endless"),
+                 {LoopbackHttpServer::Mode::NeverEnd, QByteArray("<P>START\n"), 200});
     for (auto stop : {+[](HttpClient& h) { return h.setAction(HttpClient::ActionIdle); },
                       +[](HttpClient& h) { return h.setWinsockLoaded(false); }}) {
         events.seen.clear();
@@ -130,7 +139,8 @@ TEST_F(HttpClientTest, refusesPropertiesAndActionsItCannotTake)
     http.setWinsockLoaded(true);
     EXPECT_FALSE(http.setAction(HttpClient::ActionPost)); // no URL
     EXPECT_FALSE(http.setAction(3));
-    for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "http://127.0.0.1/a b", "", "http://x/\r\n"})
+    for (const char* url :
+         {"ftp://127.0.0.1/x", "file:///etc/passwd", "http://127.0.0.1/a b", "", "http://x/\r\n"})
         EXPECT_FALSE(http.setURL(QString::fromLatin1(url))) << url;
     EXPECT_FALSE(http.setContentType(QStringLiteral("text/plain\r\nX-Injected: 1")));
     EXPECT_TRUE(http.setURL(QStringLiteral("HTTPS://127.0.0.1/x")));

@@ -61,8 +61,9 @@ TEST(ProfileCrash, killedWriterLeavesOldOrNewFile)
                 const int keys = keysIn(bytes);
                 if (!bytes.isEmpty()) {
                     ++looks;
-                    const bool whole = bytes.startsWith("[ValidUsers]\r\n") && bytes.endsWith("\r\n") &&
-                                       (keys == 0 || bytes.contains("\nk" + QByteArray::number(keys - 1) + '='));
+                    const bool whole =
+                        bytes.startsWith("[ValidUsers]\r\n") && bytes.endsWith("\r\n") &&
+                        (keys == 0 || bytes.contains("\nk" + QByteArray::number(keys - 1) + '='));
                     if (!whole)
                         ++torn;
                 }

@@ -77,7 +77,8 @@ TEST(ProfileMemory, theLineViewSplitsOnlyTheLinesItShows)
     ASSERT_TRUE(folder.write(QStringLiteral("Log.INI"), bytes));
     // The peak counts here, not what stays: the process's high-water mark of memory.
     const qint64 before = peakMemory();
-    const ProfileLines::Result lines = ProfileLines::read(folder.file(QStringLiteral("Log.INI")), 1000, bytes.size());
+    const ProfileLines::Result lines =
+        ProfileLines::read(folder.file(QStringLiteral("Log.INI")), 1000, bytes.size());
     EXPECT_LT(peakMemory() - before, 8 * qint64(bytes.size()));
     EXPECT_EQ(lines.lines.size(), 1000);
     EXPECT_TRUE(lines.truncated);

@@ -1,5 +1,5 @@
-#include "platform/midi/AlsaMidiBackend.h"
 #include "platform/midi/MidiOutput.h"
+#include "platform/midi/AlsaMidiBackend.h"
 #include "platform/midi/MidiResult.h"
 #include "support/FakeMidiBackend.h"
 
@@ -71,9 +71,8 @@ TEST_F(MidiOutputTest, sendsToTheHandlesDeviceAndKeepsAHandleWhoseCloseFails)
     backend.closeResult = MidiResult::NoError;
     EXPECT_EQ(out->close(a), MidiResult::NoError);
     EXPECT_EQ(open(2), 966);
-    EXPECT_EQ(backend.calls,
-              (QStringList{"open 2", "send 2 0x7f4f91", "send 2 0x7f4f81", "send 2 0x4f81", "close 2", "close 2",
-                           "open 2"}));
+    EXPECT_EQ(backend.calls, (QStringList{"open 2", "send 2 0x7f4f91", "send 2 0x7f4f81", "send 2 0x4f81",
+                                          "close 2", "close 2", "open 2"}));
 }
 
 TEST_F(MidiOutputTest, closingEndsTheNotesLeftSounding)
@@ -148,4 +147,4 @@ TEST(AlsaMidiBackendTest, listsTheSequencersPortsOrFailsCleanlyWithoutOne)
     EXPECT_EQ(byName.open(MidiOutput::Mapper, handle), MidiResult::NoMap);
 }
 
-}  // namespace
+} // namespace

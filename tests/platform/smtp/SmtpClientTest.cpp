@@ -2,9 +2,9 @@
 #include "support/CountingEventPass.h"
 #include "support/PythonServer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,10 @@ struct SmtpClientTest : ::testing::Test {
         return failure;
     }
 
-    static QJsonObject message(const QString& line) { return QJsonDocument::fromJson(line.toUtf8()).object(); }
+    static QJsonObject message(const QString& line)
+    {
+        return QJsonDocument::fromJson(line.toUtf8()).object();
+    }
 };
 
 TEST_F(SmtpClientTest, send_deliversSenderAddresseeSubjectAndBody_whileEventsRun)
@@ -47,9 +50,11 @@ TEST_F(SmtpClientTest, send_deliversSenderAddresseeSubjectAndBody_whileEventsRun
     EXPECT_EQ(got[QLatin1String("from")].toString(), QStringLiteral("op@station.example"));
     EXPECT_EQ(got[QLatin1String("to")].toArray().at(0).toString(), QStringLiteral("dev@maker.example"));
     const QString data = got[QLatin1String("data")].toString();
-    EXPECT_TRUE(data.contains(QStringLiteral("Subject: INTERNAL EMail From - W1AW\r\n"))) << data.toStdString();
+    EXPECT_TRUE(data.contains(QStringLiteral("Subject: INTERNAL EMail From - W1AW\r\n")))
+        << data.toStdString();
     EXPECT_TRUE(data.contains(QStringLiteral("From: Station Operator <op@station.example>\r\n")));
-    EXPECT_TRUE(data.contains(QStringLiteral("\r\n\r\nFirst line\r\n.second line starts with a dot\r\nthird \u00e9")))
+    EXPECT_TRUE(
+        data.contains(QStringLiteral("\r\n\r\nFirst line\r\n.second line starts with a dot\r\nthird \u00e9")))
         << data.toStdString();
 }
 
@@ -84,7 +89,8 @@ TEST_F(SmtpClientTest, headerInjection_isRefusedBeforeAnythingIsSent)
     smtp.setMailFrom(QStringLiteral("op@station.example"));
     smtp.setSendTo(QStringLiteral("dev@maker.example"));
     smtp.setSubject(QStringLiteral("hi\r\nBcc: victim@example"));
-    EXPECT_TRUE(sendThrough(QStringLiteral("127.0.0.1:%1").arg(server.port())).contains(QLatin1String("line break")));
+    EXPECT_TRUE(
+        sendThrough(QStringLiteral("127.0.0.1:%1").arg(server.port())).contains(QLatin1String("line break")));
     EXPECT_FALSE(smtp.setAction(SmtpClient::Connect)) << "the socket layer is unloaded";
 }
 } // namespace

@@ -43,7 +43,8 @@ const KeepAlive Wanted{1, 60, 10, 3};
 // both ends of the link keep their connections alive with probes.
 TEST(KeepAliveTest, everyLinkConnectionProbesAnIdlePeer)
 {
-    EXPECT_EQ(Wanted, (KeepAlive{1, TcpKeepAlive::IdleSeconds, TcpKeepAlive::IntervalSeconds, TcpKeepAlive::Probes}));
+    EXPECT_EQ(Wanted,
+              (KeepAlive{1, TcpKeepAlive::IdleSeconds, TcpKeepAlive::IntervalSeconds, TcpKeepAlive::Probes}));
 
     TcpDaemon daemon;
     ASSERT_TRUE(daemon.setLocalAddress(QStringLiteral("127.0.0.1")));

@@ -45,7 +45,8 @@ TEST_F(TelnetClientTest, refusesEveryOptionAndHandsOverTextWithoutNegotiation)
     // The escape byte is doubled; the line end goes out as given.
     ASSERT_TRUE(telnet.setDataToSend(QString::fromLatin1("W1AW\xff\n\r")));
     ASSERT_TRUE(waitFor([&] { return pieces.join(QString()).contains(QLatin1String("W1AW")); }));
-    EXPECT_EQ(server.received(), QByteArray("\xff\xfe\x01\xff\xfc\x18", 6) + QByteArray("W1AW\xff\xff\n\r", 8));
+    EXPECT_EQ(server.received(),
+              QByteArray("\xff\xfe\x01\xff\xfc\x18", 6) + QByteArray("W1AW\xff\xff\n\r", 8));
 }
 
 TEST_F(TelnetClientTest, closingAndServerCloseEndTheConnection)

@@ -60,7 +60,8 @@ TEST_F(DownloadToolTest, threeButtons_fetchTheirFilesByteForByte_andTheListIsOff
     EXPECT_TRUE(tool.Frm1.enabled());
     EXPECT_EQ(folder.read(QStringLiteral("quorvane.lst")), list);
     EXPECT_EQ(user(QStringLiteral("K1ABC")), QStringLiteral("FRIEND"));
-    EXPECT_EQ(rcv(), (QStringList{QStringLiteral("SYS:Download Complete - ") + folder.file(QStringLiteral("quorvane.lst")),
+    EXPECT_EQ(rcv(), (QStringList{QStringLiteral("SYS:Download Complete - ") +
+                                      folder.file(QStringLiteral("quorvane.lst")),
                                   QStringLiteral("INFO:  2 Users processed in INI")}));
 
     ASSERT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Download"))));
@@ -69,7 +70,8 @@ TEST_F(DownloadToolTest, threeButtons_fetchTheirFilesByteForByte_andTheListIsOff
     EXPECT_EQ(folder.read(QStringLiteral("Download/quorvn32.zip")), zip);
     tool.FTP_Bn[2].click();
     EXPECT_EQ(folder.read(QStringLiteral("Download/quorvn32.exe")), exe);
-    EXPECT_EQ(rcv().last(), QStringLiteral("SYS:Download Complete - ") + folder.file(QStringLiteral("Download/quorvn32.exe")));
+    EXPECT_EQ(rcv().last(), QStringLiteral("SYS:Download Complete - ") +
+                                folder.file(QStringLiteral("Download/quorvn32.exe")));
     // The bar's maximum followed each "150" reply: 35 bytes, 950 and 850; the bar
     // without a known end went back to its resting range after the first transfer.
     EXPECT_EQ(maxima, (QList<int>{0, 100, 10, 8}));
@@ -90,7 +92,8 @@ TEST_F(DownloadToolTest, refusedLogonOrMissingFile_reEnablesTheButtonsWithoutALi
     EXPECT_TRUE(tool.Frm1.enabled());
     EXPECT_FALSE(tool.FTP_Busy);
     EXPECT_FALSE(folder.exists(QStringLiteral("quorvane.lst")));
-    EXPECT_TRUE(QDir(folder.file(QStringLiteral("Download"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(folder.file(QStringLiteral("Download")))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_TRUE(dialogs.asked().empty());
 }
 

@@ -17,7 +17,8 @@ struct UsersListImportTest : ImportFixture {
 TEST_F(UsersListImportTest, threeLineExample_storesTwoEntriesInUpperCase)
 {
     ASSERT_TRUE(folder.write(QStringLiteral("Users.INI"), OldUsers));
-    ASSERT_TRUE(folder.write(QStringLiteral("quorvane.lst"), "w1xyz=station of joe\r\nno equals sign here\nk2ab=a=b c\n"));
+    ASSERT_TRUE(folder.write(QStringLiteral("quorvane.lst"),
+                             "w1xyz=station of joe\r\nno equals sign here\nk2ab=a=b c\n"));
     dialogs.answerMessage(Dialogs::Answer::Yes);
     dialogs.answerMessage(Dialogs::Answer::Yes);
 
@@ -29,10 +30,12 @@ TEST_F(UsersListImportTest, threeLineExample_storesTwoEntriesInUpperCase)
     EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  2 Users processed in INI")});
     ASSERT_EQ(dialogs.asked().size(), 2u);
     EXPECT_EQ(dialogs.asked()[0].text,
-              QStringLiteral("A List of Quorvane Owners is Available\nDo you want to update using the data provided ?"));
+              QStringLiteral(
+                  "A List of Quorvane Owners is Available\nDo you want to update using the data provided ?"));
     EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("Quorvane"));
     EXPECT_EQ(dialogs.asked()[0].buttons, Dialogs::Buttons::YesNo);
-    EXPECT_EQ(dialogs.asked()[1].text, QStringLiteral("Updates processed...\nDo you want me to remove this file ?"));
+    EXPECT_EQ(dialogs.asked()[1].text,
+              QStringLiteral("Updates processed...\nDo you want me to remove this file ?"));
     EXPECT_FALSE(folder.exists(QStringLiteral("quorvane.lst"))) << "removed on Yes";
     EXPECT_EQ(events.pendingCount(), 3 + 1 + 1) << "one per line, one after the file, one after removing it";
     EXPECT_EQ(events.count(), 0) << "no counted (waiting) pass";
@@ -58,7 +61,8 @@ TEST_F(UsersListImportTest, answers_decideWhatIsKept)
         if (c.first == Dialogs::Answer::Yes)
             dialogs.answerMessage(c.second);
         import.Import_Users_List();
-        EXPECT_EQ(user(QStringLiteral("N0NEW")), c.imported ? QStringLiteral("HELLO") : QStringLiteral("NOTFOUND"));
+        EXPECT_EQ(user(QStringLiteral("N0NEW")),
+                  c.imported ? QStringLiteral("HELLO") : QStringLiteral("NOTFOUND"));
         if (!c.imported) {
             EXPECT_EQ(folder.read(QStringLiteral("Users.INI")), OldUsers);
             EXPECT_TRUE(rcv().isEmpty());
@@ -76,8 +80,8 @@ TEST_F(UsersListImportTest, hostileLines_areSkippedAndCountedApart_theFileStaysW
 {
     ASSERT_TRUE(folder.write(QStringLiteral("Users.INI"), OldUsers));
     const QByteArray list = "GOOD1=OK\r\n"
-                            "BAD\rKEY=X\r\n"           // a CR inside the line
-                            "[EVIL]=X\r\n"             // would open a section
+                            "BAD\rKEY=X\r\n" // a CR inside the line
+                            "[EVIL]=X\r\n"   // would open a section
                             "=EMPTY KEY\r\n"
                             "  =BLANK KEY\r\n"
                             "VAL=has a lone \r inside\n" +
@@ -106,7 +110,8 @@ TEST_F(UsersListImportTest, largeList_isCountedPastSixteenBits_andEachEntryIsRea
     int unseen = 0;
     // A reader running in the per-line pass (as caller admission would) sees the entry.
     events.onPending([&](long line) {
-        if (line <= n && line % 997 == 0 && user(QStringLiteral("K%1").arg(line - 1)) != QStringLiteral("V%1").arg(line - 1))
+        if (line <= n && line % 997 == 0 &&
+            user(QStringLiteral("K%1").arg(line - 1)) != QStringLiteral("V%1").arg(line - 1))
             ++unseen;
     });
     import.Import_Users_List();
@@ -156,7 +161,8 @@ TEST_F(UsersListImportTest, aUsersFileTheStoreRefuses_stopsTheImportAtOnce)
 // refused write, and the count is that of the entries in the file.
 TEST_F(UsersListImportTest, aWriteRefusedMidway_stopsThereAndCountsWhatReachedTheFile)
 {
-    UsersListImport everyWrite{settings, receive, dialogs, events, pointer, 0}; // each write replaces the file
+    UsersListImport everyWrite{settings, receive, dialogs,
+                               events,   pointer, 0}; // each write replaces the file
     QByteArray list;
     for (int i = 0; i < 100; ++i)
         list += "K" + QByteArray::number(i) + "=V\n";
@@ -220,8 +226,12 @@ TEST(UsersListImportKill, killedImport_leavesOldListAndAPrefix)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=UsersListImportChild.importsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return folder.read(QStringLiteral("Users.INI")).count("\nK") > 500 ||
-                                     child.state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return folder.read(QStringLiteral("Users.INI")).count("\nK") > 500 ||
+                   child.state() != QProcess::Running;
+        },
+        60000));
     ASSERT_EQ(child.state(), QProcess::Running) << "the import ended before it was killed";
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
@@ -230,10 +240,12 @@ TEST(UsersListImportKill, killedImport_leavesOldListAndAPrefix)
     FakeClock clock;
     Settings settings(folder.path(), ini, clock);
     auto user = [&](const QString& key) {
-        return settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), key, QStringLiteral("NOTFOUND"));
+        return settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), key,
+                                 QStringLiteral("NOTFOUND"));
     };
     EXPECT_EQ(user(QStringLiteral("OLD1")), QStringLiteral("KEEP ME"));
-    EXPECT_EQ(settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("Quorvane"), QStringLiteral("CallSign"), {}),
+    EXPECT_EQ(settings.Read_INI(QStringLiteral("Users.INI"), QStringLiteral("Quorvane"),
+                                QStringLiteral("CallSign"), {}),
               QStringLiteral("W1AW"));
     EXPECT_EQ(user(QStringLiteral("K5")), QStringLiteral("V5"));
     int n = 0;

@@ -1,8 +1,8 @@
+#include "services/Mailer.h"
 #include "platform/core/CheckBox.h"
 #include "platform/core/MousePointer.h"
 #include "platform/core/OptionGroup.h"
 #include "platform/ini/IniControl.h"
-#include "services/Mailer.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
 #include "support/CountingEventPass.h"
@@ -31,10 +31,14 @@ struct MailerTest : ::testing::Test, ShellParts {
         localCallSign.setText(QStringLiteral("W1AW"));
         build();
     }
-    void build() { mailer = std::make_unique<Mailer>(settings, receive, localCallSign, events, pointer, config); }
+    void build()
+    {
+        mailer = std::make_unique<Mailer>(settings, receive, localCallSign, events, pointer, config);
+    }
     QString stored(const QString& key)
     {
-        return settings.Read_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("EMAIL"), key, QStringLiteral("<none>"));
+        return settings.Read_INI(QStringLiteral("Quorvane.INI"), QStringLiteral("EMAIL"), key,
+                                 QStringLiteral("<none>"));
     }
 };
 

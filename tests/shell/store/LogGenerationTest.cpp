@@ -19,7 +19,8 @@ protected:
 
     QStringList entries(const QString& file) const
     {
-        QStringList lines = QString::fromUtf8(folder.read(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QStringList lines =
+            QString::fromUtf8(folder.read(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         if (!lines.isEmpty())
             lines.removeFirst(); // the section line
         return lines;
@@ -62,7 +63,8 @@ TEST_F(LogGeneration, everyEntryStaysInTheFileOrItsOlderGeneration)
     ASSERT_GE(kept.size(), 4);
     const int first = 40 - int(kept.size());
     for (int i = 0; i < kept.size(); ++i)
-        EXPECT_TRUE(kept[i].endsWith(QStringLiteral("=Action:Answer User:K%1ABC").arg(first + i))) << kept[i].toStdString();
+        EXPECT_TRUE(kept[i].endsWith(QStringLiteral("=Action:Answer User:K%1ABC").arg(first + i)))
+            << kept[i].toStdString();
 
     // Read through the store as well.
     ini.setIniFile(folder.file(QStringLiteral("Log.1.INI")));
@@ -89,7 +91,8 @@ TEST_F(LogGeneration, sameSecondEntriesKeepDistinctKeysAcrossTheSeam)
 TEST_F(LogGeneration, replacesTheOlderGenerationOfAnySpelling)
 {
     ASSERT_TRUE(folder.write(QStringLiteral("LOG.1.INI"), "[Log Entries]\r\nold=Action:gone\r\n"));
-    ASSERT_TRUE(folder.write(QStringLiteral("log.ini"), "[Log Entries]\r\n" + QByteArray(Size, 'x') + "=\r\n"));
+    ASSERT_TRUE(
+        folder.write(QStringLiteral("log.ini"), "[Log Entries]\r\n" + QByteArray(Size, 'x') + "=\r\n"));
     settings.Log_Action(QStringLiteral("System Startup"), QString());
 
     // The fresh file takes the store's spelling.
@@ -112,7 +115,8 @@ TEST(LogGenerationSize, aLogPastTheStoresCapLogsAgain)
     ASSERT_TRUE(folder.write(QStringLiteral("Log.INI"), huge));
 
     settings.Log_Action(QStringLiteral("System Startup"), QString());
-    EXPECT_EQ(folder.read(QStringLiteral("Log.INI")), "[Log Entries]\r\n19/12/96 03:04:05 PM=Action:System Startup\r\n");
+    EXPECT_EQ(folder.read(QStringLiteral("Log.INI")),
+              "[Log Entries]\r\n19/12/96 03:04:05 PM=Action:System Startup\r\n");
     EXPECT_EQ(folder.read(QStringLiteral("Log.1.INI")).size(), huge.size());
 
     // Below the size, the file is written on.

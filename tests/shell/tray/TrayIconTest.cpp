@@ -1,9 +1,9 @@
-#include "platform/core/TextBox.h"
 #include "shell/TrayIcon.h"
+#include "platform/core/TextBox.h"
+#include "shell/tray/FakeTrayWindow.h"
 #include "support/FakeClipboard.h"
 #include "support/FakeOsVersion.h"
 #include "support/FakeTrayShell.h"
-#include "shell/tray/FakeTrayWindow.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -236,16 +236,11 @@ TEST_F(TrayIconTest, onlyTheLeftDoubleClickOnTheHookedMessageRestores)
         int mouse;
         bool restores;
     } cases[] = {
-        {1537, TrayShell::LeftButtonDoubleClick, true},
-        {1537, TrayShell::MouseMove, false},
-        {1537, TrayShell::LeftButtonDown, false},
-        {1537, TrayShell::LeftButtonUp, false},
-        {1537, TrayShell::RightButtonDown, false},
-        {1537, TrayShell::RightButtonUp, false},
-        {1537, TrayShell::RightButtonDoubleClick, false},
-        {1537, TrayShell::MiddleButtonDown, false},
-        {1537, TrayShell::MiddleButtonUp, false},
-        {1537, TrayShell::MiddleButtonDoubleClick, false},
+        {1537, TrayShell::LeftButtonDoubleClick, true},   {1537, TrayShell::MouseMove, false},
+        {1537, TrayShell::LeftButtonDown, false},         {1537, TrayShell::LeftButtonUp, false},
+        {1537, TrayShell::RightButtonDown, false},        {1537, TrayShell::RightButtonUp, false},
+        {1537, TrayShell::RightButtonDoubleClick, false}, {1537, TrayShell::MiddleButtonDown, false},
+        {1537, TrayShell::MiddleButtonUp, false},         {1537, TrayShell::MiddleButtonDoubleClick, false},
         {1538, TrayShell::LeftButtonDoubleClick, false},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
+#include "shell/ReceiveList.h"
 #include "platform/core/CheckBox.h"
 #include "platform/core/OptionGroup.h"
 #include "shell/Latin1Upper.h"
-#include "shell/ReceiveList.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ TEST_F(ReceiveFixture, lineEndsInsideALineAreShownAsBlanks)
         const char* text;
         const char* shown;
     } cases[] = {
-        {"RCV:HELLO\r\nSYS:Quorvane - Version:9.9.99 FORGED", "RCV:HELLO SYS:Quorvane - Version:9.9.99 FORGED"},
+        {"RCV:HELLO\r\nSYS:Quorvane - Version:9.9.99 FORGED",
+         "RCV:HELLO SYS:Quorvane - Version:9.9.99 FORGED"},
         {"RCV:A\rB\nC", "RCV:A B C"},
         {"RCV:\n\r", "RCV:  "},
         {"SYS:plain", "SYS:plain"},
@@ -56,13 +57,13 @@ TEST_F(ReceiveFixture, tncTrafficOnlyWhileWanted)
         bool shown;
     };
     const Case cases[] = {
-        {"TNC:hello", 11, 0, false},          // About tab in front, view clear
+        {"TNC:hello", 11, 0, false}, // About tab in front, view clear
         {"SYS:TNC:port open", 11, 0, false},
-        {"RCV:TNC:hello", 11, 0, true},       // does not begin with the prefix
-        {"tnc:hello", 11, 0, true},           // the prefix compares with case
-        {"TNC:hello", 0, 0, true},            // the Text tab is in front
-        {"TNC:hello", 3, 1, true},            // view all traffic ticked
-        {"TNC:hello", 3, 2, false},           // a greyed box is not ticked
+        {"RCV:TNC:hello", 11, 0, true}, // does not begin with the prefix
+        {"tnc:hello", 11, 0, true},     // the prefix compares with case
+        {"TNC:hello", 0, 0, true},      // the Text tab is in front
+        {"TNC:hello", 3, 1, true},      // view all traffic ticked
+        {"TNC:hello", 3, 2, false},     // a greyed box is not ticked
         {"TNC", 11, 0, true},
     };
     for (const Case& c : cases) {
@@ -70,7 +71,8 @@ TEST_F(ReceiveFixture, tncTrafficOnlyWhileWanted)
         SndTab.setIndex(c.tab);
         TNC_View.setValue(c.view);
         receive.Show_Receive(QString::fromLatin1(c.line));
-        EXPECT_EQ(receive.Rcv.listCount(), c.shown ? 1 : 0) << c.line << " tab " << c.tab << " view " << c.view;
+        EXPECT_EQ(receive.Rcv.listCount(), c.shown ? 1 : 0)
+            << c.line << " tab " << c.tab << " view " << c.view;
     }
 }
 
@@ -81,7 +83,7 @@ TEST(Latin1Upper, upperCasesOnlyLettersWithALatin1Capital)
         const char* out;
     } cases[] = {
         {"abc xyz", "ABC XYZ"},
-        {"lat\xE9\xFF\xB5\xDF", "LAT\xC9\xFF\xB5\xDF"}, // "ÿ", "µ", "ß" stay
+        {"lat\xE9\xFF\xB5\xDF", "LAT\xC9\xFF\xB5\xDF"},                   // "ÿ", "µ", "ß" stay
         {"\xE0\xE6\xF0\xF6\xF7\xF8\xFE", "\xC0\xC6\xD0\xD6\xF7\xD8\xDE"}, // "÷" stays
         {"ABC 123 \xC9 {}", "ABC 123 \xC9 {}"},
         {"", ""},
@@ -92,4 +94,4 @@ TEST(Latin1Upper, upperCasesOnlyLettersWithALatin1Capital)
     EXPECT_EQ(Latin1_Upper(QStringLiteral("\u03bc\u0101")), QStringLiteral("\u03bc\u0101"));
 }
 
-}  // namespace
+} // namespace
