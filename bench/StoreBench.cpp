@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ini/IniControl.h"
 #include "shell/Settings.h"
+#include "support/ProcessStatus.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -65,18 +66,6 @@ QString naiveRead(const QString& path, const QString& key)
         if (line.toLower().startsWith(wanted))
             return QString::fromUtf8(line.mid(wanted.size())).trimmed();
     return {};
-}
-
-// Bytes this process has handed to write() so far; -1 where the system does not say.
-qint64 bytesWritten()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
 }
 
 double seconds(const std::function<void()>& run)
@@ -174,12 +163,12 @@ int main(int argc, char** argv)
         ok &= file.open(QIODevice::WriteOnly) && file.write(log) == log.size();
     }
     const qint64 logBefore = QFileInfo(folder + QStringLiteral("/Log.INI")).size();
-    const qint64 writtenBefore = bytesWritten();
+    const qint64 writtenBefore = bytesWritten(QCoreApplication::applicationPid());
     const double logTime = seconds([&] {
         for (int i = 0; i < entries; ++i)
             settings.Log_Action(QStringLiteral("CALLSIGN: W1AW"), QStringLiteral("W1AW"));
     });
-    const qint64 writtenBytes = bytesWritten() - writtenBefore;
+    const qint64 writtenBytes = bytesWritten(QCoreApplication::applicationPid()) - writtenBefore;
     const double entrySize =
         double(QFileInfo(folder + QStringLiteral("/Log.INI")).size() - logBefore) / entries;
     std::printf("log of %lld bytes, %d entries of %.1f bytes each\n", logBefore, entries, entrySize);

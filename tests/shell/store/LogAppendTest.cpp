@@ -1,8 +1,10 @@
 #include "platform/ini/IniControl.h"
 #include "shell/Settings.h"
 #include "support/FakeClock.h"
+#include "support/ProcessStatus.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -15,18 +17,6 @@ ino_t inodeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
-
-// Bytes this process has handed to write() so far; -1 where the system does not say.
-qint64 bytesWritten()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
 }
 
 class LogAppendTest : public ::testing::Test {
@@ -49,10 +39,10 @@ TEST_F(LogAppendTest, anEntryCostsTheEntryNotTheFile)
     const ino_t before = inodeOf(path);
 
     const int entries = 50;
-    const qint64 start = bytesWritten();
+    const qint64 start = bytesWritten(QCoreApplication::applicationPid());
     for (int i = 0; i < entries; ++i)
         settings.Log_Action(QStringLiteral("CALLSIGN: W1AW"), QStringLiteral("W1AW"));
-    const qint64 written = bytesWritten() - start;
+    const qint64 written = bytesWritten(QCoreApplication::applicationPid()) - start;
 
     const QByteArray after = folder.read(QStringLiteral("Log.INI"));
     EXPECT_EQ(inodeOf(path), before);
