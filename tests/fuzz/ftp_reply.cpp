@@ -1,6 +1,6 @@
-// The FTP server's "150" reply, which gives the size of the file to come: any reply
-// line sets a file size and a progress bar whose range holds every transfer count
-// the bar takes; a reply of another code changes nothing.
+// The FTP server's "150" or "125" reply, which gives the size of the file to come: any
+// such reply line sets a file size and a progress bar whose range holds every transfer
+// count the bar takes; a reply of another code changes nothing.
 #include "FuzzInput.h"
 
 #include "platform/core/CheckBox.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int max = tool.FTP_Progress_Max;
         const QString reply = QString::fromLatin1(in.field('\n'));
         tool.FTP_PITrail(1, reply);
-        if (!reply.startsWith(QLatin1String("150"))) {
+        if (!reply.startsWith(QLatin1String("150")) && !reply.startsWith(QLatin1String("125"))) {
             FUZZ_CHECK(tool.FTP_File_Size == size && tool.FTP_Progress_Max == max);
             continue;
         }
