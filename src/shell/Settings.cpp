@@ -52,13 +52,16 @@ QString Settings::Read_INI(const QString& file, const QString& section, const QS
 {
     address(file, section, key);
     const QString value = ini_.IniValue();
+    // Kept for the caller: the error-log entries below are writes of their own.
+    QString why = ini_.lastReadError();
     Log_Spellings();
+    readError_ = std::move(why);
     return value.isEmpty() ? def : value;
 }
 
 const QString& Settings::Last_Read_Error() const
 {
-    return ini_.lastReadError();
+    return readError_;
 }
 
 bool Settings::Write_INI(const QString& file, const QString& section, const QString& key,

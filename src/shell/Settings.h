@@ -103,4 +103,5 @@ private:
     bool refusalLost_ = false;
     QString pendingError_;
     QString writeError_;
+    QString readError_;
 };

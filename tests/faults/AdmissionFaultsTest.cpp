@@ -131,12 +131,18 @@ std::ostream& operator<<(std::ostream& os, Unreadable u)
     return os << (u == Unreadable::TooLarge ? "tooLarge" : u == Unreadable::Folder ? "folder" : "fifo");
 }
 
-struct UnreadableUsersList : AdmissionCaller, ::testing::WithParamInterface<Unreadable> {};
+// The unreadable list, alone or beside a readable one of another spelling (which the
+// station ignores, and whose listing must not stand in for the unreadable one's).
+struct UnreadableUsersList : AdmissionCaller, ::testing::WithParamInterface<std::tuple<Unreadable, bool>> {};
 
 TEST_P(UnreadableUsersList, endsTheRunWithTheReasonAndLetsNobodyIn)
 {
+    const auto [unreadable, otherSpelling] = GetParam();
     const QString users = folder.file(QStringLiteral("Users.INI"));
-    switch (GetParam()) {
+    if (otherSpelling) {
+        ASSERT_TRUE(folder.write(QStringLiteral("USERS.INI"), "[ValidUsers]\r\nBAD1=REJECT\r\n"));
+    }
+    switch (unreadable) {
     case Unreadable::TooLarge: {
         // The rejected caller is listed, but the list is past the store's cap.
         QByteArray bytes = "[ValidUsers]\r\nBAD1=REJECT\r\n";
@@ -162,14 +168,17 @@ TEST_P(UnreadableUsersList, endsTheRunWithTheReasonAndLetsNobodyIn)
     EXPECT_FALSE(requested("Connect"));
     EXPECT_FALSE(greeted());
     EXPECT_FALSE(admitted());
-    EXPECT_EQ(QFileInfo(users).isFile(), GetParam() == Unreadable::TooLarge);
+    EXPECT_EQ(QFileInfo(users).isFile(), unreadable == Unreadable::TooLarge);
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceOfTheList, UnreadableUsersList,
-                         ::testing::Values(Unreadable::TooLarge, Unreadable::Folder, Unreadable::Fifo),
+                         ::testing::Combine(::testing::Values(Unreadable::TooLarge, Unreadable::Folder,
+                                                              Unreadable::Fifo),
+                                            ::testing::Bool()),
                          [](const auto& info) {
                              std::ostringstream os;
-                             os << info.param;
+                             os << std::get<0>(info.param)
+                                << (std::get<1>(info.param) ? "BesideOtherSpelling" : "");
                              return os.str();
                          });
 
