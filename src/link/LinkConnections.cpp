@@ -20,6 +20,9 @@ LinkConnections::LinkConnections(LinkBoxes& boxes, StationState& state, ReceiveL
     : boxes_(boxes), state_(state), receive_(receive), status_(status), sndTab_(SndTab),
       ports_(std::move(ports))
 {
+    refusedQuiet_.setSingleShot(true);
+    refusedQuiet_.setInterval(RefusedQuietMs);
+    connect(&refusedQuiet_, &QTimer::timeout, this, &LinkConnections::Report_Refused);
     connect(&IPD, &TcpDaemon::Connected, this,
             [this](int id, int statusCode, const QString&) { IPD_Connected(id, statusCode); });
     connect(&IPD, &TcpDaemon::Disconnected, this,
@@ -94,12 +97,24 @@ void LinkConnections::Send_Link_Message(const QString& text)
     if (IPP.winsockLoaded() && IPP.isConnected()) {
         IPP.setEOL(Link_EOL);
         if (!IPP.setDataToSend(Resend_Message + Link_EOL))
-            ++refused_;
+            Send_Refused();
     } else if (IPD.winsockLoaded() && IPD.isConnected(1)) {
         IPD.setEOL(1, Link_EOL);
         if (!IPD.setDataToSend(1, Resend_Message + Link_EOL))
-            ++refused_;
+            Send_Refused();
     }
+}
+
+void LinkConnections::Send_Refused()
+{
+    ++refused_;
+    refusedQuiet_.stop();
+}
+
+void LinkConnections::Queue_Drained()
+{
+    if (refused_ > 0)
+        refusedQuiet_.start();
 }
 
 void LinkConnections::Report_Refused()
@@ -114,7 +129,7 @@ void LinkConnections::IPD_ReadyToSend(int id)
 {
     if (id != 1)
         return;
-    Report_Refused();
+    Queue_Drained();
     // The pending line is the served caller's, never another listener peer's.
     if (Resend_Message.isEmpty() || notTheCaller(ipdHost_))
         return;
@@ -127,7 +142,7 @@ void LinkConnections::IPP_ReadyToSend()
 {
     if (!IPP.isConnected())
         return;
-    Report_Refused();
+    Queue_Drained();
     if (Resend_Message.isEmpty())
         return;
     Say(QStringLiteral("SYS:[IPP-Resending]:") + Resend_Message);
@@ -202,6 +217,7 @@ void LinkConnections::IPD_Disconnected(int id)
 
 void LinkConnections::Reset_Link()
 {
+    refusedQuiet_.stop();
     Report_Refused();
     if (IPD.winsockLoaded() && IPD.isConnected(1)) {
         Say(QStringLiteral("SYS:Disconnecting IPD Port"));

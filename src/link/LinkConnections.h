@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringMatcher>
+#include <QTimer>
 
 #include <functional>
 
@@ -27,6 +28,9 @@ class LinkConnections : public QObject {
 public:
     // The line end of the link: LF then CR.
     static inline const QString Link_EOL = QStringLiteral("\n\r");
+    // Refused sends closer together than this, the queue draining between them, are one
+    // burst: one error entry.
+    static constexpr int RefusedQuietMs = 1000;
 
     struct Ports {
         quint16 listen = 163;
@@ -86,6 +90,9 @@ private:
     void Receive_Line(const QString& text, quint64 source);
     void Say(const QString& text);
     void Report_Refused();
+    void Send_Refused();
+    // The send queue has drained: the burst of refused sends ends unless another comes soon.
+    void Queue_Drained();
     // While a caller is served, connection 1 speaks for that caller only when it comes
     // from the caller's address: another host's lines are dropped and its close does
     // nothing, as for connection 2.
@@ -104,8 +111,10 @@ private:
     quint64 ippLink_ = 0;
     quint64 lineSource_ = 0;
     QString ipdHost_; // the address of listener connection 1
-    // Sends refused since the send queue last drained.
+    // Sends refused in the current burst: one that ends when the send queue has drained
+    // and no send was refused for RefusedQuietMs (or the link ends).
     int refused_ = 0;
+    QTimer refusedQuiet_;
     // Received lines that hold it anywhere are dropped; set up once, looked for in
     // every line.
     const QStringMatcher backdoor_{QStringLiteral("BACKDOOR:")};

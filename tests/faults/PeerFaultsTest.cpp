@@ -131,6 +131,10 @@ TEST_F(PeerFaults, answersRefusedWhileThePeerReadsNothingAreLoggedInOneEntry)
                    got.endsWith(last + "\n\r" + last + "\n\r");
         },
         60000));
+    // The entry comes once the queue has stayed drained for a moment.
+    ASSERT_TRUE(
+        waitFor([&] { return folder.read(QStringLiteral("Error.INI")).contains("Send queue full"); }));
+    settle(LinkConnections::RefusedQuietMs + 200);
     const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
     ASSERT_EQ(errors.count("Send queue full"), 1) << errors.toStdString();
     const qsizetype at = errors.indexOf("lines not sent: ") + 16;

@@ -288,4 +288,35 @@ TEST_F(Link, eachBurstOfSendsRefusedByTheFullQueueIsLoggedOnceWithItsCount)
     EXPECT_EQ(errors.size(), 2);
 }
 
+// A flood whose queue drains for a moment between two refusals is one burst: the
+// entry comes once the queue has stayed drained, with the count of both.
+TEST_F(Link, refusalsCloseTogetherAreOneBurstThoughTheQueueDrainedBetween)
+{
+    QByteArray buffer;
+    auto peer = linkedPeer(buffer);
+    const QString filler(200, QLatin1Char('x'));
+    int next = 0;
+    int refused = 0;
+    for (int part = 1; part <= 2; ++part) {
+        SCOPED_TRACE(part);
+        const int first = next;
+        for (; next < first + 1000; ++next)
+            link->Send_Link_Message(QStringLiteral("CHAT:%1 ").arg(next) + filler);
+        const QString last = QStringLiteral("CHAT:%1 ").arg(next - 1) + filler;
+        ASSERT_TRUE(waitFor([&] {
+            buffer += peer->readAll();
+            return buffer.endsWith((last + QStringLiteral("\n\r")).toLatin1());
+        }));
+        const int lines = int(buffer.count("\n\r"));
+        buffer.clear();
+        // The re-send of the last line comes on top of what the queue took.
+        refused += 1000 - (lines - 1);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    }
+    ASSERT_GT(refused, 0) << "the queue took every line";
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
+    settle(LinkConnections::RefusedQuietMs + 200);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Link: Send queue full, lines not sent: %1").arg(refused)});
+}
+
 } // namespace
