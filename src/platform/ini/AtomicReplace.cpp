@@ -3,13 +3,17 @@
 #include "platform/ini/FileNameMatch.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +89,43 @@ bool isTemporaryName(const QByteArray& entry)
             return false;
     return true;
 }
+
+// Removes the ordinary files of folder whose names (and status) the test takes: a link
+// or a folder of such a name is not one the store made. How many were removed.
+int removeTemporaries(const QByteArray& folder,
+                      const std::function<bool(const QByteArray&, const struct stat&)>& stale)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), &::closedir);
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        struct stat st {};
+        const QByteArray full = folder + '/' + name;
+        if (name.startsWith('.') && ::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            stale(name, st) && ::unlink(full.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+// The symbolic links of folder named as settings files or logs ("*.INI").
+QList<QByteArray> settingsLinks(const QByteArray& folder)
+{
+    QList<QByteArray> links;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), &::closedir);
+    if (!dir)
+        return links;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        struct stat st {};
+        if (name.toUpper().endsWith(".INI") && ::lstat((folder + '/' + name).constData(), &st) == 0 &&
+            S_ISLNK(st.st_mode))
+            links << name;
+    }
+    return links;
+}
 } // namespace
 
 QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
@@ -144,19 +185,25 @@ QString AtomicReplace::move(const QString& from, const QString& to)
 int AtomicReplace::removeStale(const QString& folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encoded.constData()), &::closedir);
-    if (!dir)
-        return 0;
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (!isTemporaryName(name))
+    int removed = removeTemporaries(
+        encoded, [](const QByteArray& name, const struct stat&) { return isTemporaryName(name); });
+    // A settings file that is a link is written in the folder of the file it leads to,
+    // which the one-copy lock does not cover (another station may share the file): there
+    // only that file's temporaries go, and only those no write can still be using.
+    const QString here = QFileInfo(folder).canonicalFilePath();
+    for (const QByteArray& link : settingsLinks(encoded)) {
+        const QString target = replacedFile(folder + QLatin1Char('/') + QFile::decodeName(link));
+        const QString there = FileNameMatch::folderOf(target);
+        if (here.isEmpty() || QFileInfo(there).canonicalFilePath() == here)
             continue;
-        // Only ordinary files: a link or a folder of that name is not one of ours.
-        struct stat st {};
-        const QByteArray full = encoded + '/' + name;
-        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.constData()) == 0)
-            ++removed;
+        const QByteArray prefix = '.' + QFile::encodeName(FileNameMatch::nameOf(target)) + '.';
+        const time_t now = ::time(nullptr);
+        removed +=
+            removeTemporaries(QFile::encodeName(there), [&](const QByteArray& name, const struct stat& st) {
+                return isTemporaryName(name) && name.startsWith(prefix) &&
+                       name.indexOf('.', prefix.size()) == name.size() - 4 &&
+                       now - st.st_mtime >= StaleSeconds;
+            });
     }
     return removed;
 }

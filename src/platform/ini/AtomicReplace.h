@@ -24,7 +24,10 @@ public:
     static QString move(const QString& from, const QString& to);
     // Removes the temporary files that writes into folder left behind when the program
     // was killed in the middle of one: only ordinary files named as write() names them.
-    // Only while no other writer can use the folder (the one-copy lock held). Returns
-    // how many were removed.
+    // Only while no other writer can use the folder (the one-copy lock held). For a file
+    // of folder named "*.INI" that is a symbolic link into another folder, that file's
+    // own temporaries there go too, once they are StaleSeconds old (the lock does not
+    // cover that folder). Returns how many were removed.
     static int removeStale(const QString& folder);
+    static constexpr long StaleSeconds = 60;
 };

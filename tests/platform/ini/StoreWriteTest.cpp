@@ -5,9 +5,11 @@
 #include "platform/ini/IniTransaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -155,6 +157,42 @@ TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
     expected.sort();
     EXPECT_EQ(names(), expected);
     EXPECT_EQ(AtomicReplace::removeStale(folder.file(QStringLiteral("missing"))), 0);
+}
+
+// A settings file linked into a shared folder leaves its temporaries there: those of
+// that file go once no write can still be using them; nothing else of that folder does.
+TEST_F(StoreWriteTest, removeStaleTakesTheOldTemporariesOfALinkedFileInItsFolder)
+{
+    TempFolder shared;
+    ASSERT_TRUE(shared.write(QStringLiteral("users.ini"), "[ValidUsers]\r\n"));
+    ASSERT_EQ(::symlink(QFile::encodeName(shared.file(QStringLiteral("users.ini"))).constData(),
+                        QFile::encodeName(folder.file(QStringLiteral("Users.INI"))).constData()),
+              0);
+    const auto age = [&](const QString& name, long seconds) {
+        const time_t then = ::time(nullptr) - seconds;
+        const struct utimbuf times {
+            then, then
+        };
+        return ::utime(QFile::encodeName(shared.file(name)).constData(), &times) == 0;
+    };
+    const struct {
+        const char* name;
+        long age;
+        bool removed;
+    } cases[] = {
+        {".users.ini.3k9z0a.tmp", AtomicReplace::StaleSeconds + 5, true},
+        {".users.ini.7q.tmp", AtomicReplace::StaleSeconds - 30, false}, // a write may still use it
+        {".other.ini.3k9z0a.tmp", AtomicReplace::StaleSeconds + 5, false},
+        {".users.ini.x.3k9z0a.tmp", AtomicReplace::StaleSeconds + 5, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shared.write(QString::fromLatin1(c.name), "x"));
+        ASSERT_TRUE(age(QString::fromLatin1(c.name), c.age));
+    }
+    EXPECT_EQ(AtomicReplace::removeStale(folder.path()), 1);
+    for (const auto& c : cases)
+        EXPECT_EQ(shared.exists(QString::fromLatin1(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Users.INI"))).isSymLink());
 }
 
 // With several spellings of one file, the one asked for is used when it exists, and
