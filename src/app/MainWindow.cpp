@@ -30,11 +30,28 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+// Gives the focus to the tab in front: its first field that the Tab key reaches, or the
+// tab strip when it has none. Typing then goes into that tab, never into the station's
+// own call sign above the tabs (which would change and store it).
+void focusTab(QTabWidget* tabs)
+{
+    QWidget* page = tabs->currentWidget();
+    for (QWidget* w = page ? page->nextInFocusChain() : nullptr; w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+            w->setFocus();
+            return;
+        }
+    tabs->tabBar()->setFocus();
+}
+} // namespace
 
 MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), station_(station)
 {
@@ -87,6 +104,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
     };
+    focusTab(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { focusTab(tabs_); });
     station.windowHandle = quintptr(winId());
     closeWatcher_ = std::make_unique<CloseRequestWatcher>(*this, [this] { station_.End_Program(); });
     station.ports.setBeep([] { QApplication::beep(); });

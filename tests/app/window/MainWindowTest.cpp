@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -108,6 +109,34 @@ TEST_F(MainWindowView, afterStartupShowsTabsAboutPageStatusBannerMenusAndRow)
     EXPECT_EQ(local->text(), QStringLiteral("W1AW"));
     EXPECT_EQ(localAddress->text(), station->boxes.IpAddr[1].text());
     EXPECT_FALSE(localAddress->text().isEmpty());
+}
+
+// Typing after start-up, or after bringing another tab to the front, never goes into
+// the station's own call sign above the tabs (which would change and store it).
+TEST_F(MainWindowView, typingAfterStartOrATabChangeLeavesTheLocalCallSignAlone)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* tabBar = widget<QTabWidget>("SndTab")->tabBar();
+    auto* own = widget<QLineEdit>("CallSign1");
+    ASSERT_TRUE(tabBar && own);
+    const auto type = [&](const QString& text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClicks(target, text);
+    };
+    type(QStringLiteral("Z"));
+    for (const QString& caption :
+         {QStringLiteral("Search"), QStringLiteral("Text"), QStringLiteral("Feedback")}) {
+        SCOPED_TRACE(caption.toStdString());
+        QTest::mouseClick(tabBar, Qt::LeftButton, {},
+                          tabBar->tabRect(int(MainWindow::TabCaptions.indexOf(caption))).center());
+        type(QStringLiteral("Z"));
+        EXPECT_NE(QApplication::focusWidget(), own);
+    }
+    EXPECT_EQ(own->text(), QStringLiteral("W1AW"));
+    EXPECT_EQ(station->boxes.CallSign[1].text(), QStringLiteral("W1AW"));
+    EXPECT_TRUE(folder.read(QStringLiteral("Quorvane.INI")).contains("CallSign=W1AW\r\n"));
 }
 
 TEST_F(MainWindowView, filesTabListsTheSevenFilesFirstChosenAndFollowsTheOperatorsChoice)
