@@ -8,7 +8,6 @@
 #include "services/LineWalk.h"
 #include "shell/Latin1Upper.h"
 
-#include <QDeadlineTimer>
 #include <QScopeGuard>
 
 namespace {
@@ -22,6 +21,8 @@ UalrLookup::UalrLookup(TelnetClient& telnet, bool& found, ListBox& list, const T
 {
     connect(&telnet_, &TelnetClient::DataIn, this, &UalrLookup::onDataIn);
     connect(&telnet_, &TelnetClient::Error, this, [this](int code, const QString&) { onError(code); });
+    replyLimit_.setSingleShot(true);
+    connect(&replyLimit_, &QTimer::timeout, this, &UalrLookup::replyLimitPassed);
 }
 
 bool UalrLookup::Query(const QString& call_sign)
@@ -46,25 +47,28 @@ bool UalrLookup::Query(const QString& call_sign)
             cleanUp();
             return false;
         }
-        // The data handler or the server closes the connection; a server that holds
-        // the line without a marker is given up after the limit, as not found.
-        const QDeadlineTimer deadline(ReplyLimitMs);
-        while (telnet_.connected() && !abandoned_) {
-            if (deadline.hasExpired()) {
-                found_ = false;
-                if (Show_Receive)
-                    Show_Receive(
-                        QStringLiteral("SYS:Look-up server did not answer within %1 s: look-up ended.")
-                            .arg(ReplyLimitMs / 1000));
-                break;
-            }
+        // The data handler, the server or the reply limit closes the connection.
+        replyLimit_.start(ReplyLimitMs);
+        while (telnet_.connected() && !abandoned_)
             events_.pass();
-        }
+        replyLimit_.stop();
     } else if (!abandoned_ && Show_Receive) {
         Show_Receive(QStringLiteral("SYS:Could not connect to UALR."));
     }
     cleanUp();
     return found_;
+}
+
+void UalrLookup::replyLimitPassed()
+{
+    // A server that holds the line without a marker: the query ends as not found.
+    if (!waiting_ || !telnet_.connected())
+        return;
+    found_ = false;
+    if (Show_Receive)
+        Show_Receive(QStringLiteral("SYS:Look-up server did not answer within %1 s: look-up ended.")
+                         .arg(ReplyLimitMs / 1000));
+    telnet_.setConnected(false);
 }
 
 void UalrLookup::abandon()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -15,7 +16,8 @@ class TextBox;
 // event passes), sends the call sign and waits while the connection is up; the data
 // handler judges each received piece by itself and closes the connection on a marker.
 // A server that keeps the line open without a marker is given up after ReplyLimitMs,
-// as not found.
+// as not found: by a timer, so that the limit holds even while the query's wait is
+// held up by a box or a wait nested inside it.
 class UalrLookup : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +48,7 @@ private:
     void onDataIn(const QString& text);
     void onError(int code);
     void cleanUp();
+    void replyLimitPassed();
 
     TelnetClient& telnet_;
     bool& found_;
@@ -55,4 +58,5 @@ private:
     EventPass& events_;
     bool abandoned_ = false;
     bool waiting_ = false;
+    QTimer replyLimit_;
 };

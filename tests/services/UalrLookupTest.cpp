@@ -118,6 +118,27 @@ TEST_F(UalrLookupTest, serverHoldingTheLineWithoutMarkerIsGivenUpAfterTheLimit)
     EXPECT_EQ(ualr.connections(), 2);
 }
 
+// The limit holds while the query's own wait is held up by a wait nested inside it (an
+// operator's question of a later caller): the line is given up at the limit, not when
+// the nested wait ends.
+TEST_F(UalrLookupTest, theReplyLimitHoldsWhileAWaitNestedInTheQueryRuns)
+{
+    ualr.pieces = {QByteArray("Welcome\r\n")};
+    lookups->setReplyLimit(1000);
+    bool nested = false;
+    bool endedWithinNested = false;
+    events.onPass([&](long) {
+        if (nested || !ualr.received().contains("W1AW\n\r"))
+            return;
+        nested = true;
+        endedWithinNested = waitFor([&] { return !shown().isEmpty() && !ualr.clientOpen(); }, 5000);
+    });
+    EXPECT_FALSE(lookups->Validate_UALR(QStringLiteral("W1AW")));
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(endedWithinNested);
+    EXPECT_EQ(shown(), QStringList{"SYS:Look-up server did not answer within 1 s: look-up ended."});
+}
+
 TEST_F(UalrLookupTest, cancelEndsAWaitingSearchAtOnce)
 {
     // The default limit stays: only "Cancel" can end this wait early.
