@@ -258,20 +258,26 @@ TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
     }
 }
 
+// 1000 long chat lines numbered from next on, sent without an event pass between: the
+// send queue fills and refuses the rest. The last line sent.
+QString flood(LinkConnections& link, int& next)
+{
+    const QString filler(200, QLatin1Char('x'));
+    const int first = next;
+    for (; next < first + 1000; ++next)
+        link.Send_Link_Message(QStringLiteral("CHAT:%1 ").arg(next) + filler);
+    return QStringLiteral("CHAT:%1 ").arg(next - 1) + filler;
+}
+
 TEST_F(Link, eachBurstOfSendsRefusedByTheFullQueueIsLoggedOnceWithItsCount)
 {
     QByteArray buffer;
     auto peer = linkedPeer(buffer);
-    const QString filler(200, QLatin1Char('x'));
     int next = 0;
     for (int burst = 1; burst <= 2; ++burst) {
         SCOPED_TRACE(burst);
         receive.Rcv.clear();
-        // Sent without an event pass between: the queue fills and refuses the rest.
-        const int first = next;
-        for (; next < first + 1000; ++next)
-            link->Send_Link_Message(QStringLiteral("CHAT:%1 ").arg(next) + filler);
-        const QString last = QStringLiteral("CHAT:%1 ").arg(next - 1) + filler;
+        const QString last = flood(*link, next);
         // Once the queue has drained, the re-send repeats the last line.
         ASSERT_TRUE(waitFor([&] {
             buffer += peer->readAll();
@@ -294,15 +300,11 @@ TEST_F(Link, refusalsCloseTogetherAreOneBurstThoughTheQueueDrainedBetween)
 {
     QByteArray buffer;
     auto peer = linkedPeer(buffer);
-    const QString filler(200, QLatin1Char('x'));
     int next = 0;
     int refused = 0;
     for (int part = 1; part <= 2; ++part) {
         SCOPED_TRACE(part);
-        const int first = next;
-        for (; next < first + 1000; ++next)
-            link->Send_Link_Message(QStringLiteral("CHAT:%1 ").arg(next) + filler);
-        const QString last = QStringLiteral("CHAT:%1 ").arg(next - 1) + filler;
+        const QString last = flood(*link, next);
         ASSERT_TRUE(waitFor([&] {
             buffer += peer->readAll();
             return buffer.endsWith((last + QStringLiteral("\n\r")).toLatin1());
