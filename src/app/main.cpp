@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     options.updateAccount = updateAccount;
     Station station({dialogs, events, clock, dde, trayShell, os, clipboard, viewer, joystick, wave}, options);
     MainWindow window(station);
+    // Boxes belong to the window: shown over it, never lost behind it.
+    dialogs.setParentWindow(&window);
     // The end of the program, after the unload steps, whatever is still open or
     // waiting: nothing unwinds, nothing more runs.
     station.endProgram = [&station] {
