@@ -39,16 +39,30 @@ public:
                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                        QStringLiteral("tcp")});
         QByteArray said;
-        if (!waitFor([&] {
-                said += server_.readAllStandardOutput();
-                return said.contains('\n');
-            }))
+        if (!waitFor(
+                [&] {
+                    said += server_.readAllStandardOutput();
+                    return said.contains('\n');
+                },
+                60000))
             return;
         display_ = QLatin1Char(':') + QString::fromLatin1(said.trimmed());
+        // What the manager says goes with the test's output, for a failure's reason.
+        manager_.setProcessChannelMode(QProcess::ForwardedChannels);
         manager_.setProcessEnvironment(environment());
-        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        // The manager is up once it names itself to wmctrl.
-        ready_ = waitFor([this] { return run({QStringLiteral("-m")}).has_value(); }, 20000);
+        // The manager is up once it names itself to wmctrl. A loaded machine (the
+        // sanitizer run) may be slow to get there; a manager that gave up is started again.
+        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+            if (manager_.state() == QProcess::NotRunning)
+                manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            ready_ = waitFor(
+                         [this] {
+                             return manager_.state() == QProcess::NotRunning ||
+                                    run({QStringLiteral("-m")}).has_value();
+                         },
+                         60000) &&
+                     manager_.state() != QProcess::NotRunning;
+        }
     }
 
     ~VirtualDesktop()
