@@ -9,13 +9,6 @@
 #include "shell/Settings.h"
 #include "shell/Version.h"
 
-namespace {
-bool available(const Hook<bool()>& hook)
-{
-    return hook();
-}
-} // namespace
-
 Greeting::Greeting(LinkBoxes& boxes, LinkConnections& link, const CallerSwitches& switches,
                    const Settings& settings, ReceiveList& receive, const TncAccess& tnc)
     : boxes_(boxes), link_(link), switches_(switches), settings_(settings), receive_(receive), tnc_(tnc)
@@ -28,8 +21,8 @@ void Greeting::Send_Welcome()
     link_.Send_Link_Message(switches_.Attended.value() == CheckBox::Checked
                                 ? QStringLiteral("INFO:QUORVANE ATTENDED")
                                 : QStringLiteral("INFO:QUORVANE NOT ATTENDED"));
-    link_.Send_Link_Message(available(RAD_Open) ? QStringLiteral("INFO:REMOTE RADIO AVAILABLE")
-                                                : QStringLiteral("INFO:REMOTE RADIO NOT AVAILABLE"));
+    link_.Send_Link_Message(RAD_Open() ? QStringLiteral("INFO:REMOTE RADIO AVAILABLE")
+                                       : QStringLiteral("INFO:REMOTE RADIO NOT AVAILABLE"));
     if (tnc_.open()) {
         // The TNC has the caller's call sign before the caller hears of the TNC.
         tnc_.Give_Call_Sign(boxes_.CallSign[0].text());
@@ -37,8 +30,8 @@ void Greeting::Send_Welcome()
     } else {
         link_.Send_Link_Message(QStringLiteral("INFO:REMOTE TNC NOT AVAILABLE"));
     }
-    link_.Send_Link_Message(available(DTMF_Avail) ? QStringLiteral("INFO:REMOTE DTMF AVAILABLE")
-                                                  : QStringLiteral("INFO:REMOTE DTMF NOT AVAILABLE"));
+    link_.Send_Link_Message(DTMF_Avail() ? QStringLiteral("INFO:REMOTE DTMF AVAILABLE")
+                                         : QStringLiteral("INFO:REMOTE DTMF NOT AVAILABLE"));
     link_.Send_Link_Message(QStringLiteral("INFO:You have connected to:") + boxes_.CallSign[1].text());
     link_.Send_Link_Message(QStringLiteral("INFO:Please remember to Id as appropriate."));
     link_.Send_Link_Message(QStringLiteral("INFO:Quorvane - Version:") + Version::text());

@@ -179,7 +179,7 @@ void LinkConnections::IPD_DataIn(int id, const QString& text)
 {
     if (id != 1)
         return;
-    if (!notTheCaller(IPD.remoteHost(1)))
+    if (!notTheCaller(ipdHost_))
         Receive_Line(text, ipdLink_);
 }
 

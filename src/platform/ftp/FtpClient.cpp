@@ -1,6 +1,7 @@
 #include "platform/ftp/FtpClient.h"
 
 #include "platform/core/EventPass.h"
+#include "platform/core/SystemError.h"
 #include "platform/curl/CurlHost.h"
 #include "platform/curl/CurlMulti.h"
 
@@ -14,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(const QString& what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString folderOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -261,26 +257,17 @@ void FtpClient::endSession()
     // The connections go with the multi handle, which says QUIT.
     multi_.reset();
     control_.reset();
-    trailPending_[0].clear();
-    trailPending_[1].clear();
+    trailLines_[0].clear();
+    trailLines_[1].clear();
 }
 
 void FtpClient::trail(int direction, const char* data, size_t size)
 {
-    QByteArray& pending = trailPending_[direction];
-    pending.append(data, qsizetype(size));
-    for (qsizetype eol; (eol = pending.indexOf('\n')) >= 0;) {
-        QByteArray line = pending.left(eol);
-        pending.remove(0, eol + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (direction == Client && line.toUpper().startsWith("PASS"))
-            line = "PASS ********";
-        Q_EMIT PITrail(direction, QString::fromUtf8(line.left(MaxTrailLine)));
-    }
-    // A reply without a line end is bounded; the excess is dropped.
-    if (pending.size() > MaxTrailLine)
-        pending.truncate(MaxTrailLine);
+    trailLines_[direction].add(data, size, [this, direction](const QByteArray& line) {
+        const QByteArray shown =
+            direction == Client && line.toUpper().startsWith("PASS") ? "PASS ********" : line;
+        Q_EMIT PITrail(direction, QString::fromUtf8(shown.left(MaxTrailLine)));
+    });
 }
 
 int FtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self)

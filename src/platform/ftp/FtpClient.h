@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/curl/CurlHandle.h"
+#include "platform/curl/CurlTraceLines.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -88,7 +89,7 @@ private:
     CurlEasy control_;  // the logon's handle; its connection serves the downloads
     CurlEasy download_; // the running download, if any
     char detail_[CURL_ERROR_SIZE] = {};
-    QByteArray trailPending_[2];
+    CurlTraceLines trailLines_[2] = {CurlTraceLines(MaxTrailLine), CurlTraceLines(MaxTrailLine)};
     int partFd_ = -1;
     QByteArray partPath_;
     QByteArray finalPath_;

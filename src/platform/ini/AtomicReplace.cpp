@@ -1,6 +1,8 @@
 #include "platform/ini/AtomicReplace.h"
 
+#include "platform/core/SystemError.h"
 #include "platform/ini/FileNameMatch.h"
+#include "platform/ini/WriteAll.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,28 +21,6 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(const QString& what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
 // A failed sync of the folder leaves the new file in place; the data itself was
 // synced already, so it is not reported.
 void syncFolder(const QByteArray& folder)
@@ -160,7 +140,7 @@ QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
     };
     if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(QStringLiteral("cannot keep the permissions of ") + name);
-    if (!writeAll(fd, bytes))
+    if (writeAll(fd, bytes) != 0)
         return fail(QStringLiteral("cannot write ") + name);
     if (::fsync(fd) != 0)
         return fail(QStringLiteral("cannot flush ") + name + QStringLiteral(" to disk"));

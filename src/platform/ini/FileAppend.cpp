@@ -1,6 +1,8 @@
 #include "platform/ini/FileAppend.h"
 
+#include "platform/core/SystemError.h"
 #include "platform/ini/FileNameMatch.h"
+#include "platform/ini/WriteAll.h"
 
 #include <QFile>
 
@@ -9,13 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-QString systemError(const QString& what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-}
-} // namespace
 
 FileAppend::Result FileAppend::write(const QString& path, qint64 expectedSize, const QByteArray& bytes,
                                      QString& error)
@@ -33,18 +28,7 @@ FileAppend::Result FileAppend::write(const QString& path, qint64 expectedSize, c
         ::close(fd);
         return Result::Changed;
     }
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    int failure = 0;
-    while (left > 0 && failure == 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(left));
-        if (n < 0 && errno != EINTR)
-            failure = errno;
-        else if (n > 0) {
-            data += n;
-            left -= n;
-        }
-    }
+    int failure = writeAll(fd, bytes);
     if (failure == 0 && ::fsync(fd) != 0)
         failure = errno;
     if (failure != 0) {

@@ -1,5 +1,6 @@
 #include "platform/ini/ProfileCache.h"
 
+#include "platform/core/SystemError.h"
 #include "platform/ini/ProfileText.h"
 
 #include <QFile>
@@ -12,10 +13,9 @@
 #include <unistd.h>
 
 namespace {
-QString systemError(const QString& path, int error)
+QString readError(const QString& path, int error)
 {
-    return QStringLiteral("cannot read ") + path + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(error));
+    return systemError(QStringLiteral("cannot read ") + path, error);
 }
 
 QString tooLarge(const QString& path)
@@ -47,7 +47,7 @@ ProfileCache::Read ProfileCache::readFile(const QString& path)
     // Non-blocking, so that a FIFO in the file's place cannot hang the open.
     const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0 || !FileIdentity::ofDescriptor(fd.get(), result.identity)) {
-        result.error = systemError(path, errno);
+        result.error = readError(path, errno);
         return result;
     }
     if (!S_ISREG(result.identity.mode)) {
@@ -74,7 +74,7 @@ ProfileCache::Read ProfileCache::readFile(const QString& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            result.error = systemError(path, errno);
+            result.error = readError(path, errno);
             return result;
         }
         if (n == 0)
@@ -117,7 +117,7 @@ ProfileCache::Loaded ProfileCache::load(const QString& path)
     FileIdentity now;
     if (!FileIdentity::ofPath(path, now)) {
         if (errno != ENOENT && errno != ENOTDIR) {
-            const QString error = systemError(path, errno);
+            const QString error = readError(path, errno);
             forget(path);
             return {nullptr, false, error};
         }

@@ -167,7 +167,7 @@ void SmtpClient::closeSession()
 bool SmtpClient::run(CURL* easy)
 {
     detail_[0] = '\0';
-    replyPending_.clear();
+    replyLines_.clear();
     replyText_.clear();
     lastReply_.clear();
     quitting_ = false;
@@ -188,15 +188,7 @@ int SmtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void
         smtp->quitting_ = true;
     if (type != CURLINFO_HEADER_IN || smtp->quitting_)
         return 0;
-    smtp->replyPending_.append(data, qsizetype(size));
-    qsizetype lf;
-    while ((lf = smtp->replyPending_.indexOf('\n')) >= 0) {
-        smtp->replyLine(smtp->replyPending_.left(lf));
-        smtp->replyPending_.remove(0, lf + 1);
-    }
-    // A line without an end is kept only up to the cap.
-    if (smtp->replyPending_.size() > MaxReplyText)
-        smtp->replyPending_.truncate(MaxReplyText);
+    smtp->replyLines_.add(data, size, [smtp](const QByteArray& line) { smtp->replyLine(line); });
     return 0;
 }
 

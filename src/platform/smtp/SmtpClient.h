@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/curl/CurlHandle.h"
+#include "platform/curl/CurlTraceLines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -80,7 +81,7 @@ private:
     // The server's replies as they come: the unfinished line, the lines of an
     // unfinished multi-line reply, and the last whole reply ("550 text") before the
     // client said QUIT.
-    QByteArray replyPending_;
+    CurlTraceLines replyLines_{MaxReplyText};
     QString replyText_;
     QString lastReply_;
     bool quitting_ = false;
