@@ -64,12 +64,18 @@ TEST_F(WebLookupTest, storedTemplatesAreUsedAsStored)
     ASSERT_EQ(web.requests().size(), 2u);
     EXPECT_EQ(web.requests()[1].body, "a=K1ABC%26call%3DW1AW%20%25&b=|");
 
+    // Latin-1 letters go out as their Latin-1 bytes, the character set the pages are
+    // read in, byte for byte.
+    EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("ST\u00DFE/\u00C9")));
+    ASSERT_EQ(web.requests().size(), 3u);
+    EXPECT_EQ(web.requests()[2].body, "a=ST%DFE/%C9&b=|");
+
     // Without "|" nothing is sent and the look-up is not found.
     store("QRZ Post", QStringLiteral("call=K1ABC"));
     EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("K1ABC")));
     EXPECT_FALSE(lookups->HTTPS.winsockLoaded());
     settle(50);
-    EXPECT_EQ(web.requests().size(), 2u);
+    EXPECT_EQ(web.requests().size(), 3u);
     EXPECT_TRUE(shown().isEmpty());
 }
 
