@@ -9,6 +9,7 @@
 #include "app/FeedbackTab.h"
 #include "app/FilesTab.h"
 #include "app/FreqTab.h"
+#include "app/ScrollPage.h"
 #include "app/SearchTab.h"
 #include "app/SerialTab.h"
 #include "app/TextTab.h"
@@ -65,13 +66,15 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("SndTab"));
     for (int i = 0; i < TabCaptions.size(); ++i)
-        tabs_->addTab(tabPage(i), TabCaptions.at(i));
+        tabs_->addTab(new ScrollPage(tabPage(i)), TabCaptions.at(i));
     Bind::tabs(tabs_, station.SndTab);
     // The tab strip keeps its natural height, the one its tallest page asks for,
     // whichever tab is in front or has been shown; the receive list takes the rest,
     // down to the status bar, so its share is the same at every start and grows
-    // with the window.
-    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // with the window. A window too short for that (a small or scaled screen) takes
+    // the room from the strip and the list alike, the list down to its few lines and
+    // the pages then scrolling, so the list and the status bar stay on the screen.
+    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(tabs_);
     column->addWidget(buildButtonRow());
 
@@ -84,6 +87,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         menu.addAction(station_.LaunchMnu.caption(), &station_.LaunchMnu, &Button::click);
         menu.exec(rcv_->viewport()->mapToGlobal(at));
     });
+    rcv_->setMinimumHeight(rcv_->frameWidth() * 2 + MinimumListRows * rcv_->fontMetrics().height());
     column->addWidget(rcv_, 1);
     setCentralWidget(central);
 
@@ -116,11 +120,16 @@ MainWindow::~MainWindow() = default;
 void MainWindow::resizeToStart()
 {
     // Wide enough for the twelve tabs side by side; tall enough for the list's own
-    // share (a dozen lines and more), within the screen where the screen allows,
-    // with room left for the window manager's title bar and frame.
-    const QScreen* shownOn = screen();
-    const int screenHeight = shownOn ? shownOn->availableGeometry().height() * 9 / 10 : 0;
-    resize(StartWidth, std::clamp(sizeHint().height(), StartHeight, std::max(StartHeight, screenHeight)));
+    // share (a dozen lines and more); within nine tenths of the screen where the
+    // screen is smaller, which leaves room for the window manager's title bar and
+    // frame, and never below the window's minimum.
+    const QSize least = minimumSizeHint();
+    QSize size(StartWidth, std::max(sizeHint().height(), StartHeight));
+    if (const QScreen* shownOn = screen()) {
+        const QSize room = shownOn->availableGeometry().size() * 9 / 10;
+        size = size.boundedTo(room);
+    }
+    resize(size.expandedTo(least));
 }
 
 QWidget* MainWindow::tabPage(int index)

@@ -22,9 +22,11 @@ public:
         QStringLiteral("Validation"), QStringLiteral("Wave Id"),  QStringLiteral("Search"),
         QStringLiteral("Feedback"),   QStringLiteral("Download"), QStringLiteral("About")};
 
-    // The size the window opens with, at the least.
+    // The size the window opens with, at the least, where the screen has room for it.
     static constexpr int StartWidth = 860;
     static constexpr int StartHeight = 640;
+    // The receive list never shows fewer lines than this, however short the window.
+    static constexpr int MinimumListRows = 5;
 
     explicit MainWindow(Station& station, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     QString error;
     const auto line = CommandLine::parse(arguments, error);
     if (!line) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::fprintf(stderr, "%s\nTry 'quorvn32 --help' for the options.\n", qPrintable(error));
         return 2;
     }
     if (!line->information.isEmpty()) {

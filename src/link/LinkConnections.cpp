@@ -1,12 +1,15 @@
 #include "link/LinkConnections.h"
 
 #include "link/LinkBoxes.h"
+#include "link/LinkPortGrant.h"
 #include "platform/core/OptionGroup.h"
 #include "shell/Blanks.h"
 #include "shell/Latin1Upper.h"
 #include "shell/ReceiveList.h"
 #include "shell/StationState.h"
 #include "shell/StatusBar.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -65,6 +68,10 @@ bool LinkConnections::Open_Listener()
     startupNotices_ << QStringLiteral("SYS:Link listener not open on port %1: %2")
                            .arg(ports_.listen)
                            .arg(IPD.lastError());
+    // Refused for want of the right to bind it: what to do, said once.
+    if (LinkPortGrant::Needed(ports_.listen))
+        startupNotices_ << LinkPortGrant::Notice(ports_.listen, ports_.caller,
+                                                 QCoreApplication::applicationFilePath());
     return false;
 }
 

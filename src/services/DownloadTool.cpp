@@ -61,21 +61,26 @@ void DownloadTool::FTP_Bn_Click(int index)
     // The frame holds the buttons: while it is disabled none of them can be pressed.
     if (!Frm1.enabled())
         return;
+    // A refused password file stops the download before the logon, which would go
+    // without the password: the reason is said at once and the buttons stay as they were.
+    UpdateAccount account = account_ ? account_() : UpdateAccount{};
+    if (!account.refused.isEmpty()) {
+        const QString why = QStringLiteral("UPDATE_PASSWORD_FILE refused: ") + account.refused;
+        settings_.Log_Error(why, QStringLiteral("FTP_Bn"));
+        receive_.Show_Receive(QStringLiteral("SYS:Download not started: ") + why);
+        return;
+    }
     Frm1.setEnabled(false);
-    download(index);
+    download(index, account);
     FTP.setWinsockLoaded(false);
     Frm1.setEnabled(true);
 }
 
-bool DownloadTool::download(int index)
+bool DownloadTool::download(int index, UpdateAccount& account)
 {
     // The first failing step ends the download, silently.
     if (!FTP.setWinsockLoaded(true))
         return false;
-    UpdateAccount account = account_ ? account_() : UpdateAccount{};
-    if (!account.refused.isEmpty())
-        settings_.Log_Error(QStringLiteral("UPDATE_PASSWORD_FILE refused: ") + account.refused,
-                            QStringLiteral("FTP_Bn"));
     FTP.setRemoteHost(account.host);
     FTP.setUser(account.user);
     FTP.setPassword(account.password);

@@ -34,7 +34,9 @@ class Settings;
 // - A transfer that ends with an error shows nothing and imports nothing; the file
 //   then is not in place (the FTP component writes through a temporary file).
 // - The account comes from UpdateAccount each click; its password is never shown,
-//   logged or stored (a refused password file is noted in the error log, by name).
+//   logged or stored. A refused password file stops the click before the logon: the
+//   reason (the file's name, never its contents) goes to the receive list and the
+//   error log, and the buttons stay enabled.
 class DownloadTool : public QObject {
     Q_OBJECT
 public:
@@ -68,7 +70,7 @@ public:
     void Unload_Download();
 
 private:
-    bool download(int index);
+    bool download(int index, UpdateAccount& account);
     void atRest();
 
     Settings& settings_;

@@ -4,8 +4,6 @@
 #include "services/LookupMethod.h"
 #include "shell/Settings.h"
 
-#include <QUrl>
-
 namespace {
 const QString MainFile = QStringLiteral("Quorvane.INI");
 const QString Section = QStringLiteral("CallSign");
@@ -49,7 +47,9 @@ bool LookupRequest::Build_Lookup_Request(QString& url, QString& body, const QStr
         return false;
     // A call sign is letters, digits and "/", which go in as they are; any other
     // character is percent-encoded, so that a call sign from outside cannot add
-    // fields of its own to the form ("&", "=") or break it.
-    body = body.left(p) + QString::fromLatin1(QUrl::toPercentEncoding(call_sign, "/")) + body.mid(p + 1);
+    // fields of its own to the form ("&", "=") or break it. The bytes encoded are the
+    // call sign's Latin-1 ones, the character set the client sends and reads pages in
+    // ("\xDF" is "%DF"); a character beyond Latin-1 goes as "?" ("%3F").
+    body = body.left(p) + QString::fromLatin1(call_sign.toLatin1().toPercentEncoding("/")) + body.mid(p + 1);
     return true;
 }

@@ -14,7 +14,8 @@ public:
 
     // For the method selected now (QRZ or HamCall; any other leaves url and body as
     // passed). The first "|" of the body becomes the call sign (letters, digits, "/",
-    // "-", ".", "_" and "~" as they are, every other character percent-encoded). False
+    // "-", ".", "_" and "~" as they are, every other character percent-encoded as its
+    // Latin-1 byte). False
     // when the body holds no "|": nothing is to be sent.
     bool Build_Lookup_Request(QString& url, QString& body, const QString& call_sign);
 

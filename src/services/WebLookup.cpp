@@ -35,16 +35,20 @@ bool WebLookup::Look_Up(const QString& call_sign)
     if (!http_.setAction(HttpClient::ActionPost))
         return failed();
     // A handler, "Cancel" or the unload ends the wait; a server that accepts and never
-    // ends its reply is given up after the limit, as not found.
+    // ends its reply is given up after the limit, as not found. The notice tells a
+    // server that said nothing from one whose reply came in part (a slow one).
     const QDeadlineTimer deadline(ReplyLimitMs);
     while (Busy) {
         if (deadline.hasExpired()) {
+            const bool partly = http_.replyBegun();
             http_.setAction(HttpClient::ActionIdle);
             Busy = false;
             found_ = false;
             if (Show_Receive)
-                Show_Receive(QStringLiteral("SYS:Look-up server did not answer within %1 s: look-up ended.")
-                                 .arg(ReplyLimitMs / 1000));
+                Show_Receive(
+                    (partly ? QStringLiteral("SYS:Look-up reply did not finish within %1 s: look-up ended.")
+                            : QStringLiteral("SYS:Look-up server did not answer within %1 s: look-up ended."))
+                        .arg(ReplyLimitMs / 1000));
             break;
         }
         events_.pass();

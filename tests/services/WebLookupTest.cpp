@@ -64,12 +64,18 @@ TEST_F(WebLookupTest, storedTemplatesAreUsedAsStored)
     ASSERT_EQ(web.requests().size(), 2u);
     EXPECT_EQ(web.requests()[1].body, "a=K1ABC%26call%3DW1AW%20%25&b=|");
 
+    // Latin-1 letters go out as their Latin-1 bytes, the character set the pages are
+    // read in, byte for byte.
+    EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("ST\u00DFE/\u00C9")));
+    ASSERT_EQ(web.requests().size(), 3u);
+    EXPECT_EQ(web.requests()[2].body, "a=ST%DFE/%C9&b=|");
+
     // Without "|" nothing is sent and the look-up is not found.
     store("QRZ Post", QStringLiteral("call=K1ABC"));
     EXPECT_FALSE(lookups->Search_Web_QRZ(QStringLiteral("K1ABC")));
     EXPECT_FALSE(lookups->HTTPS.winsockLoaded());
     settle(50);
-    EXPECT_EQ(web.requests().size(), 2u);
+    EXPECT_EQ(web.requests().size(), 3u);
     EXPECT_TRUE(shown().isEmpty());
 }
 
@@ -177,6 +183,40 @@ TEST_F(WebLookupTest, failedRequestsEndTheLookUpAsNotFound)
     }
     // The page over the cap is told once.
     EXPECT_EQ(shown(), QStringList{"SYS:Look-up reply too long (over 5000 bytes): look-up ended."});
+}
+
+// Past the reply limit the look-up ends as not found; its notice says whether the
+// server said nothing or its reply came in part and did not finish.
+TEST_F(WebLookupTest, aLookUpPastTheLimitSaysWhetherAnyOfTheReplyCame)
+{
+    struct Case {
+        const char* name;
+        LoopbackHttpServer::Reply reply;
+        const char* notice;
+    };
+    const QByteArray page =
+        "<HTML><BODY><P>1 MATCH WAS RETURNED</P>" + QByteArray(140, 'x') + "</BODY></HTML>";
+    const Case cases[] = {
+        {"silent",
+         {Mode::NeverAnswer, {}, 200},
+         "SYS:Look-up server did not answer within 1 s: look-up ended."},
+        // One byte every 20 ms: the status line and a header come, not the page.
+        {"slow", {Mode::Trickle, page, 200}, "SYS:Look-up reply did not finish within 1 s: look-up ended."},
+        {"endless",
+         {Mode::NeverEnd, page, 200},
+         "SYS:Look-up reply did not finish within 1 s: look-up ended."},
+    };
+    lookups->setReplyLimit(1000);
+    useMethod(LookupMethod::QRZ);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web.reply(QLatin1String(QrzPath), c.reply);
+        receive.Rcv.clear();
+        EXPECT_FALSE(lookups->Validate_Web_QRZ(QStringLiteral("W1AW")));
+        EXPECT_EQ(shown(), QStringList{QLatin1String(c.notice)});
+        EXPECT_TRUE(lookups->ValLst.items().isEmpty());
+        EXPECT_FALSE(lookups->HTTP1.winsockLoaded());
+    }
 }
 
 TEST_F(WebLookupTest, methodSwitchedWhileWaitingLeavesThePageUnevaluated)

@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 LoopbackHttpServer::LoopbackHttpServer(const QString& address) : address_(address)
 {
@@ -70,6 +73,22 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
         socket->write(reply.page);
         auto* timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [socket] { socket->write("<P>MORE\n"); });
+        timer->start(20);
+        return;
+    }
+    case Mode::Trickle: {
+        auto rest =
+            std::make_shared<QByteArray>("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + reply.page);
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, rest] {
+            if (rest->isEmpty()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(rest->left(1));
+            rest->remove(0, 1);
+        });
         timer->start(20);
         return;
     }

@@ -18,6 +18,7 @@ public:
         NeverAnswer, // takes the request and says nothing
         NeverEnd,    // headers and a piece of page, then another piece now and then
         Status,      // an error status, no page
+        Trickle,     // status line, headers and page one byte every 20 ms, then it closes
     };
     struct Reply {
         Mode mode = Mode::Page;

@@ -129,11 +129,14 @@ bool HttpClient::post()
     curl_easy_setopt(easy_.get(), CURLOPT_ERRORBUFFER, curlError_);
     curl_easy_setopt(easy_.get(), CURLOPT_WRITEFUNCTION, &HttpClient::onWrite);
     curl_easy_setopt(easy_.get(), CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_.get(), CURLOPT_HEADERFUNCTION, &HttpClient::onHeader);
+    curl_easy_setopt(easy_.get(), CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_.get(), CURLOPT_PREREQFUNCTION, &HttpClient::onPrereq);
     curl_easy_setopt(easy_.get(), CURLOPT_PREREQDATA, this);
     curlError_[0] = 0;
     connected_ = false;
     tooLarge_ = false;
+    replyBegun_ = false;
     received_ = 0;
     if (!multi_.add(easy_.get(), [this](CURLcode result) { ended(result); })) {
         stop();
@@ -160,8 +163,15 @@ size_t HttpClient::onWrite(char* data, size_t size, size_t count, void* self)
         return 0; // ends the transfer with a write error
     }
     client->received_ += qint64(bytes);
+    client->replyBegun_ = true;
     client->queue({Event::Transfer, int(bytes), QString::fromLatin1(data, qsizetype(bytes))});
     return bytes;
+}
+
+size_t HttpClient::onHeader(char*, size_t size, size_t count, void* self)
+{
+    static_cast<HttpClient*>(self)->replyBegun_ = true;
+    return size * count;
 }
 
 int HttpClient::onPrereq(void* self, char*, char*, int, int)

@@ -64,6 +64,9 @@ public:
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
     bool busy() const { return easy_ != nullptr; }
+    // Whether any of the reply to the request under way (or the last one) has come, a
+    // line of its header at the least; at once, without waiting for the events.
+    bool replyBegun() const { return replyBegun_; }
     QString lastError() const { return lastError_; }
 
 Q_SIGNALS:
@@ -80,6 +83,7 @@ private:
     };
 
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onPrereq(void* self, char*, char*, int, int);
     bool post();
     void stop();
@@ -96,6 +100,7 @@ private:
     bool deliveryPosted_ = false;
     bool connected_ = false;
     bool tooLarge_ = false;
+    bool replyBegun_ = false;
     qint64 received_ = 0;
     bool winsockLoaded_ = false;
     int action_ = ActionIdle;

@@ -97,6 +97,35 @@ TEST_F(DownloadToolTest, refusedLogonOrMissingFile_reEnablesTheButtonsWithoutALi
     EXPECT_TRUE(dialogs.asked().empty());
 }
 
+// A password file that is refused stops the download before the logon: the reason is
+// shown at once, the buttons are never disabled, and no logon without the password goes
+// out.
+TEST_F(DownloadToolTest, refusedPasswordFile_saysWhyAtOnceAndDoesNotLogOn)
+{
+    serve();
+    const QString file = folder.file(QStringLiteral("ftp.pw"));
+    ASSERT_TRUE(folder.write(QStringLiteral("ftp.pw"), Password.toUtf8() + "\n"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    account.password = UpdateAccount::passwordFromFile(file, account.refused);
+    ASSERT_FALSE(account.refused.isEmpty());
+    long passes = 0;
+    bool frameDisabled = false;
+    QObject::connect(&tool.Frm1, &Control::enabledChanged, [&] { frameDisabled |= !tool.Frm1.enabled(); });
+    events.onPass([&](long) { ++passes; });
+
+    tool.FTP_Bn[0].click();
+    const QString why = QStringLiteral("UPDATE_PASSWORD_FILE refused: ") + file +
+                        QStringLiteral(" has mode 0644; it must be 0600");
+    EXPECT_EQ(rcv(), QStringList{QStringLiteral("SYS:Download not started: ") + why});
+    EXPECT_TRUE(folder.read(QStringLiteral("Error.INI")).contains(why.toUtf8()));
+    EXPECT_FALSE(frameDisabled);
+    EXPECT_TRUE(tool.Frm1.enabled());
+    EXPECT_EQ(passes, 0) << "no logon was waited for";
+    EXPECT_FALSE(tool.FTP.WinsockLoaded());
+    EXPECT_FALSE(everythingWritten().contains(Password));
+}
+
 TEST_F(DownloadToolTest, sizeOfThe150Reply_setsTheBarInUnitsOf100Bytes)
 {
     const struct {

@@ -63,16 +63,29 @@ TEST(CommandLine, helpAndVersionPrintNameOptionsAndVersionWithoutTouchingTheFold
     }
 }
 
+// Arguments the program does not take are named on standard error with a pointer to
+// the help; nothing starts.
 TEST(CommandLine, anUnknownOptionIsAnErrorOnStandardErrorAndStartsNothing)
 {
-    for (const char* option : {"--help-all", "--nonsense"}) {
-        SCOPED_TRACE(option);
+    const struct {
+        QStringList arguments;
+        const char* named; // what the message names
+    } cases[] = {
+        {{QStringLiteral("--help-all")}, "help-all"},
+        {{QStringLiteral("--nonsense")}, "nonsense"},
+        {{QStringLiteral("stray")}, "stray"},
+        {{QStringLiteral("--address"), QStringLiteral("nowhere")}, "nowhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
         TempFolder folder;
         const Outcome run =
-            runStation({QStringLiteral("--folder"), folder.path(), QLatin1String(option)}, folder.path());
+            runStation(QStringList{QStringLiteral("--folder"), folder.path()} + c.arguments, folder.path());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains(QLatin1String(option).mid(2))) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.named))) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.endsWith(QLatin1String("\nTry 'quorvn32 --help' for the options.\n")))
+            << qPrintable(run.err);
         EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }

@@ -12,7 +12,8 @@
 
 // A virtual X server on a free display with openbox managing its windows, both
 // ended with the desktop however the test ends. Windows are listed and closed
-// through wmctrl, as a task switcher or a close box would.
+// through wmctrl, as a task switcher or a close box would. The screen is 1280x1024
+// unless another size ("800x600") is given.
 class VirtualDesktop {
 public:
     struct Window {
@@ -31,12 +32,12 @@ public:
         return missing;
     }
 
-    VirtualDesktop()
+    explicit VirtualDesktop(const QString& screen = QStringLiteral("1280x1024"))
     {
         // The server picks a free display itself and names it on standard output.
         server_.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
                        QStringLiteral("tcp")});
         QByteArray said;
         if (!waitFor(
