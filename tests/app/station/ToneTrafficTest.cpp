@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -213,13 +214,12 @@ TEST_F(ToneTraffic, aToneKeepsItsLengthWhileAPeerFloodsTheLink)
     const double window = std::chrono::duration<double>(notes.back().second - notes.front().second).count();
     const std::vector<double> flooded = toneLengths();
 
-    std::printf(
-        "tone lengths: quiet %.3f s; chat flood %.3f s (%.2f of quiet, %ld chat lines shown meanwhile); "
-        "RAD: flood %zu tones in %.1f s",
-        quiet, chat, chat / quiet, shownDuringTone, flooded.size(), window);
-    for (const double length : flooded)
-        std::printf(", %.3f s (%.2f)", length, length / quiet);
-    std::printf("\n");
+    const auto [shortest, longest] = std::minmax_element(flooded.begin(), flooded.end());
+    std::printf("tone lengths: quiet %.3f s; chat flood %.3f s (%.2f of quiet, %ld chat lines shown "
+                "meanwhile); RAD: flood %zu tones in %.1f s, %.3f to %.3f s (%.2f to %.2f of quiet)\n",
+                quiet, chat, chat / quiet, shownDuringTone, flooded.size(), window,
+                flooded.empty() ? 0 : *shortest, flooded.empty() ? 0 : *longest,
+                flooded.empty() ? 0 : *shortest / quiet, flooded.empty() ? 0 : *longest / quiet);
 
     EXPECT_GE(quiet, 1.55);
     EXPECT_GE(chat, quiet / 2);
