@@ -179,8 +179,9 @@ struct ToneTraffic : StationFixture {
 };
 
 // The length of a "RAD:" tone from its note-on to its note-off stays that of a quiet
-// link while a peer floods the link with chat lines, and a peer flooding "RAD:" lines
-// sounds one tone at a time, each of that length, the others dropped.
+// link while a peer floods the link with chat lines, and so do the Morse
+// identification's dots, dashes and pauses; a peer flooding "RAD:" lines sounds one
+// tone at a time, each of that length, the others dropped.
 TEST_F(ToneTraffic, aToneKeepsItsLengthWhileAPeerFloodsTheLink)
 {
     const double quiet = oneTone();
@@ -190,6 +191,17 @@ TEST_F(ToneTraffic, aToneKeepsItsLengthWhileAPeerFloodsTheLink)
     ASSERT_TRUE(waitFor([&] { return chatShown >= 1000; }));
     const double chat = oneTone();
     const long shownDuringTone = chatAtNote.size() == 2 ? chatAtNote[1] - chatAtNote[0] : 0;
+    // The Morse identification "ET" under the same flood: a dot, its pause, a dash.
+    station->ident.wave.Wave_File[3].setText(QStringLiteral("ET"));
+    notes.clear();
+    station->ident.Do_DTMF_Id();
+    ASSERT_EQ(notes.size(), 4u);
+    auto seconds = [&](std::size_t from) {
+        return std::chrono::duration<double>(notes[from + 1].second - notes[from].second).count();
+    };
+    const double dot = seconds(0);
+    const double pause = seconds(1);
+    const double dash = seconds(2);
     peer->flood(QByteArray());
 
     // The flood's lines follow one another inside the tones' waits; a timer among
@@ -221,7 +233,15 @@ TEST_F(ToneTraffic, aToneKeepsItsLengthWhileAPeerFloodsTheLink)
                 flooded.empty() ? 0 : *shortest, flooded.empty() ? 0 : *longest,
                 flooded.empty() ? 0 : *shortest / quiet, flooded.empty() ? 0 : *longest / quiet);
 
+    std::printf("Morse under the chat flood: dot %.3f s, pause %.3f s, dash %.3f s\n", dot, pause, dash);
+
     EXPECT_GE(quiet, 1.55);
+    EXPECT_GE(dot, 0.25);
+    EXPECT_LE(dot, 0.5);
+    EXPECT_GE(pause, 0.25);
+    EXPECT_LE(pause, 1.0);
+    EXPECT_GE(dash, 0.5);
+    EXPECT_LE(dash, 1.0);
     EXPECT_GE(chat, quiet / 2);
     EXPECT_LE(chat, quiet * 2);
     EXPECT_GT(shownDuringTone, 1000) << "chat lines are shown while the tone sounds";
