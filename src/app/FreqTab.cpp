@@ -5,12 +5,13 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
-FreqTab::FreqTab(BandTable& bands, QWidget* parent) : QWidget(parent)
+FreqTab::FreqTab(BandTable& bands, QWidget* parent) : QWidget(parent), lines_(new QListWidget)
 {
     auto* column = new QVBoxLayout(this);
-    auto* lines = new QListWidget;
+    auto* lines = lines_;
     lines->setObjectName(QStringLiteral("FrqLst"));
     lines->setFont(QFont(QStringLiteral("Monospace")));
     lines->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -24,5 +25,22 @@ FreqTab::FreqTab(BandTable& bands, QWidget* parent) : QWidget(parent)
             ->setObjectName(QStringLiteral("FrqEdit"));
         menu.exec(lines->viewport()->mapToGlobal(at));
     });
+    lines->viewport()->installEventFilter(this);
     column->addWidget(lines);
+}
+
+bool FreqTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != lines_->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    case QEvent::MouseMove:
+        return (static_cast<QMouseEvent*>(event)->buttons() & Qt::RightButton) != 0;
+    default:
+        return false;
+    }
 }

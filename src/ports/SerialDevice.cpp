@@ -68,7 +68,9 @@ void SerialDevice::bound()
 
 void SerialDevice::Send(const QString& text)
 {
-    if (!com_.portOpen())
+    // A line goes out whole or not at all: a part of it, or two lines run together
+    // for want of their CR, would be a command nobody sent.
+    if (!com_.portOpen() || !com_.outputFits(text.size() + 1))
         return;
     for (QChar c : text)
         com_.output(QString(c));

@@ -36,7 +36,8 @@ public:
 
     void Receive();
     void Cut_Lines();
-    // Writes text, then CR.
+    // Writes text, then CR, one character at a time; a line that does not fit in the
+    // port's transmit buffer with its CR is refused whole (the port's TxFull event).
     void Send(const QString& text);
     // The port's event: the receive event reads first; then the event's text, if any.
     void OnComm();

@@ -71,8 +71,8 @@ void DtmfTones::DTMF_Play(const QString& text, int length)
     midi_.MidiOut_NoteOn(1, first, Velocity);
     if (second != first)
         midi_.MidiOut_NoteOn(2, second, Velocity);
-    for (int pass = 0; pass < length; ++pass)
-        events_.pass();
+    // The length is kept in clock time, so a busy link does not shorten the tone.
+    events_.waitPasses(length);
     midi_.MidiOut_NoteOff(1, first, Velocity);
     if (second != first)
         midi_.MidiOut_NoteOff(2, second, Velocity);

@@ -16,7 +16,7 @@ class Settings;
 // The tone settings of "DTMF.INI" and the one routine that sounds a tone. A tone is a
 // row note on channel 1 and a column note on channel 2 for the sixteen DTMF keys,
 // or one raw note on channel 1 for any other number; its length is a count of event
-// passes, during which other handlers run.
+// passes, each taken as 1 ms of the monotonic clock, during which other handlers run.
 class DtmfTones : public QObject {
     Q_OBJECT
 public:

@@ -63,12 +63,6 @@ void MorseId::Morse_Defaults()
         settings_.Write_INI(DtmfFile, Section, QString(QLatin1Char(character)), QLatin1String(code));
 }
 
-void MorseId::waitPasses(int count)
-{
-    for (int i = 0; i < count; ++i)
-        events_.pass();
-}
-
 void MorseId::Do_DTMF_Id()
 {
     if (!DTMF_Available())
@@ -92,11 +86,11 @@ void MorseId::Do_DTMF_Id()
             if (symbol == QLatin1Char('.') || symbol == QLatin1Char('-')) {
                 const bool dot = symbol == QLatin1Char('.');
                 DTMF_Play(QString::number(value[dot ? DiNote : DaNote]), value[dot ? DiLength : DaLength]);
-                waitPasses(value[BetweenCharacter]);
+                events_.waitPasses(value[BetweenCharacter]);
                 trace += symbol;
             } else {
                 trace += QLatin1Char('|');
-                waitPasses(value[BetweenWord]);
+                events_.waitPasses(value[BetweenWord]);
             }
         }
         trace += QLatin1Char('|');

@@ -15,8 +15,9 @@ class TextBox;
 
 // The Morse identification: the CW Id text played as notes through DTMF_Play, with
 // the code table, notes and lengths of "DTMF.INI" section "CW Data". Lengths and
-// pauses are counts of event passes, so other handlers run while it sounds, also a
-// second identification, which runs to its end inside the first.
+// pauses are counted waits (passes taken as milliseconds of the monotonic clock), so
+// other handlers run while it sounds, also a second identification, which runs to its
+// end inside the first.
 class MorseId {
 public:
     // cwId: the "CW Id" box of the Wave Id tab. None of the references is owned.
@@ -37,8 +38,6 @@ public:
     void Do_DTMF_Id();
 
 private:
-    void waitPasses(int count);
-
     Settings& settings_;
     ReceiveList& receive_;
     EventPass& events_;

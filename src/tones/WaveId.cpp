@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/EventPass.h"
 #include "platform/wave/WavePlayer.h"
 #include "shell/Blanks.h"
 #include "shell/ReceiveList.h"
@@ -23,10 +24,11 @@ const QString Played[3] = {QStringLiteral("SYS:Played Wave Id at:"), QStringLite
 const QString None = QStringLiteral("NONE");
 } // namespace
 
-WaveId::WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, Dialogs& dialogs,
-               WavePlayer& player, const CosDetector& cos, StationState& state, QString folder)
-    : settings_(settings), receive_(receive), clock_(clock), dialogs_(dialogs), player_(player), cos_(cos),
-      state_(state), folder_(std::move(folder))
+WaveId::WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, const EventPass& events,
+               Dialogs& dialogs, WavePlayer& player, const CosDetector& cos, StationState& state,
+               QString folder)
+    : settings_(settings), receive_(receive), clock_(clock), events_(events), dialogs_(dialogs),
+      player_(player), cos_(cos), state_(state), folder_(std::move(folder))
 {
     for (int i = 0; i < 4; ++i) {
         // Nothing names a file or a text until the settings are loaded.
@@ -149,16 +151,27 @@ void WaveId::Wave_Interval_Change()
 
 void WaveId::Wave_Time_Timer()
 {
+    // The minutes since the tick before: more than one when ticks fell inside this
+    // handler's own run (an identification), which the timer then skips.
+    const auto now = events_.monotonicNow();
+    qint64 minutes = 1;
+    if (lastTick_) {
+        const auto minute = std::chrono::milliseconds(TickInterval);
+        minutes = std::max<qint64>(1, (now - *lastTick_ + minute / 2) / minute);
+    }
+    lastTick_ = now;
+
     const int n = Wave_Interval.value();
     if (Wave_Avail.value() != CheckBox::Checked || n <= 0) {
         state_.Id_Minutes = 0;
         return;
     }
-    ++state_.Id_Minutes;
+    // Past the longest interval the count has nothing more to tell.
+    state_.Id_Minutes = int(std::min<qint64>(state_.Id_Minutes + minutes, MaxInterval));
     if (state_.Id_Minutes < n)
         return;
-    // The count starts again before the identification, which lets events run
-    // (a tick inside it then counts towards the next one).
+    // The count starts again before the identification, which lets events run; the
+    // minutes it lasts are counted at the next tick.
     state_.Id_Minutes = 0;
     if (WaveBn[IdWave].enabled())
         Wave_Play(IdWave);

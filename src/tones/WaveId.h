@@ -10,11 +10,14 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class Clock;
 class CosDetector;
 class Dialogs;
+class EventPass;
 class ReceiveList;
 class Settings;
 class WavePlayer;
@@ -34,8 +37,9 @@ public:
     static constexpr int MaxInterval = 30;     // minutes
 
     // folder: the program folder, where the file dialog opens and relative paths start.
-    WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, Dialogs& dialogs, WavePlayer& player,
-           const CosDetector& cos, StationState& state, QString folder);
+    // events: the loop whose monotonic clock measures the time between two ticks.
+    WaveId(Settings& settings, ReceiveList& receive, const Clock& clock, const EventPass& events,
+           Dialogs& dialogs, WavePlayer& player, const CosDetector& cos, StationState& state, QString folder);
 
     CheckBox Wave_Avail;
     TextBox Wave_File[4];
@@ -54,6 +58,9 @@ public:
     // for the end of the sound.
     void Wave_Play(int index);
     void Wave_Load();
+    // One tick of the minute timer. It counts the minutes that passed since the tick
+    // before, to the nearest minute and at least one: the timer does not fire while
+    // its own tick runs, so a tick that fell inside an identification counts here.
     void Wave_Time_Timer();
     void startTimer() { Wave_Time.start(); }
     void stopTimer() { Wave_Time.stop(); }
@@ -72,9 +79,11 @@ private:
     Settings& settings_;
     ReceiveList& receive_;
     const Clock& clock_;
+    const EventPass& events_;
     Dialogs& dialogs_;
     WavePlayer& player_;
     const CosDetector& cos_;
     StationState& state_;
     QString folder_;
+    std::optional<std::chrono::microseconds> lastTick_;
 };

@@ -245,4 +245,56 @@ TEST_F(DataPath, aDeviceThatTakesNothing_fillsTheTransmitBufferOnce)
     EXPECT_TRUE(ports->TNC_Com.portOpen());
 }
 
+// Lines sent while the TNC does not read, then while it reads again, reach it whole or
+// not at all: no line is cut, none runs into the next for want of its CR.
+TEST_F(DataPath, aTncThatStopsReading_receivesEveryLineWholeOrNotAtAll)
+{
+    auto line = [](int n) {
+        return QStringLiteral("LINE %1 ").arg(n, 6, 10, QLatin1Char('0')).leftJustified(60, 'x');
+    };
+    QByteArray wire;
+    int sent = 0;
+    auto send = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ports->TNC_Text = line(sent++);
+            ports->TNC_Send();
+            // The lines come one per event pass, as from the link.
+            QCoreApplication::processEvents();
+        }
+    };
+    // Nobody reads: the pseudo-terminal fills, then the port's transmit buffer.
+    while (rcv().isEmpty() && sent < 20000)
+        send(100);
+    ASSERT_EQ(rcv(), QStringList{"SYS:TNC Error=Transmit buffer full."});
+    send(500);
+    // The TNC reads again, and more lines follow.
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 20; ++k) {
+            settle(5);
+            wire += com1.received();
+        }
+        send(200);
+    }
+    const QByteArray last = line(sent - 1).toLatin1() + '\r';
+    (void)waitFor([&] {
+        wire += com1.received();
+        return wire.endsWith(last);
+    });
+
+    const QList<QByteArray> lines = wire.split('\r');
+    ASSERT_TRUE(lines.last().isEmpty()) << "the wire ends with a whole line";
+    int previous = -1;
+    int whole = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray& got = lines.at(i);
+        const int n = got.mid(5, 6).toInt();
+        ASSERT_EQ(got, line(n).toLatin1()) << "line " << i << " after line " << previous;
+        ASSERT_GT(n, previous);
+        previous = n;
+        ++whole;
+    }
+    EXPECT_LT(whole, sent) << "some lines were refused";
+    EXPECT_EQ(previous, sent - 1) << "the last line came";
+}
+
 } // namespace

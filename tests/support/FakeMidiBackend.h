@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 // A MIDI system for tests: a list of output devices, results a test can set, and a
 // record of what the layer asked for ("open 0", "close 0", "send 0 0x7f4f91").
@@ -28,6 +29,8 @@ public:
     };
     QList<Message> sent;
     QStringList calls;
+    // Told of every message as it is sent (after it is recorded).
+    std::function<void(std::uint32_t message)> onSend;
 
     int deviceCount() override { return int(devices.size()); }
     int deviceName(int id, QString& name) override
@@ -52,6 +55,8 @@ public:
         const int device = tokens_.value(token, -99);
         calls << QStringLiteral("send %1 0x%2").arg(device).arg(message, 0, 16);
         sent.append({device, message});
+        if (onSend)
+            onSend(message);
         return sendResult;
     }
     int closeDevice(int token) override

@@ -195,3 +195,57 @@ TEST_F(DtmfTonesTest, keypadButtonsSoundTheirKeyForTheToneLength)
 }
 
 } // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A tone sounds its length in clock time, from note-on to note-off, also while events
+// keep every pass from waiting (a busy link) and while a handler inside it runs long;
+// a request meanwhile is still dropped.
+TEST_F(DtmfTonesTest, aToneLastsItsLengthInClockTimeWhateverTheTraffic)
+{
+    const struct {
+        const char* name;
+        std::chrono::microseconds passTime;
+        std::chrono::microseconds longRun; // a handler at the 100th pass
+    } cases[] = {
+        {"quiet", 1ms, 0us},
+        {"passes returning at once", 10us, 0us},
+        {"passes of 0.1 ms and a handler of 0.5 s", 100us, 500ms},
+        {"passes of 5 ms", 5ms, 0us},
+    };
+    for (const auto& c : cases) {
+        events.setPassTime(c.passTime);
+        std::chrono::microseconds noteOn{-1};
+        std::chrono::microseconds noteOff{-1};
+        backend.onSend = [&](std::uint32_t message) {
+            if ((message & 0xf0) == 0x90 && noteOn.count() < 0)
+                noteOn = events.monotonicNow();
+            if ((message & 0xf0) == 0x80)
+                noteOff = events.monotonicNow();
+        };
+        int dropped = 0;
+        events.onPass([&](long pass) {
+            if (pass == 100) {
+                events.advance(c.longRun);
+                const auto sent = backend.sent.size();
+                tones->DTMF_Play(QStringLiteral("7"), 1550);
+                dropped += backend.sent.size() == sent ? 1 : 0;
+            }
+        });
+        tones->DTMF_Play(QStringLiteral(" 5"), 1550);
+        const auto length = noteOff - noteOn;
+        EXPECT_GE(length, 1550ms / 2) << c.name;
+        EXPECT_LE(length, 1550ms * 2) << c.name;
+        EXPECT_EQ(dropped, 1) << c.name;
+        EXPECT_EQ(backend.messages(), (QList<std::uint32_t>{on(1, 79), on(2, 64), off(1, 79), off(2, 64)}))
+            << c.name;
+        backend.onSend = nullptr;
+        events.onPass(nullptr);
+        events.reset();
+        takeCalls();
+    }
+}
+
+} // namespace

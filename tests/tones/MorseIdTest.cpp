@@ -159,3 +159,42 @@ TEST_F(Morse, aToneDeviceThatSoundsNothingStillRunsThePausesAndReports)
 }
 
 } // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Dots, dashes and their pauses keep their lengths in clock time while a busy window
+// makes every pass return at once: a dot stays shorter than a dash, and the whole
+// identification takes what it takes on a quiet window.
+TEST_F(Morse, elementsAndPausesKeepTheirClockLengthsOnABusyWindow)
+{
+    ident.morse.Morse_Defaults();
+    // The tones wait as the tone routine does.
+    std::vector<std::chrono::microseconds> starts;
+    std::vector<std::chrono::microseconds> lengths;
+    ident.morse.DTMF_Play = [&](const QString&, int length) {
+        const auto start = events.monotonicNow();
+        events.waitPasses(length);
+        starts.push_back(start);
+        lengths.push_back(events.monotonicNow() - start);
+    };
+    for (const auto passTime : {1000us, 10us}) {
+        SCOPED_TRACE(passTime.count());
+        starts.clear();
+        lengths.clear();
+        events.setPassTime(passTime);
+        const auto begin = events.monotonicNow();
+        identify(QStringLiteral("ET E"));
+        const auto took = events.monotonicNow() - begin;
+        // E: dot 250 and 500; T: dash 500 and 500; blank: 1000; E: dot 250 and 500.
+        ASSERT_EQ(starts.size(), 3u);
+        EXPECT_EQ(starts[0] - begin, 0ms);
+        EXPECT_EQ(starts[1] - begin, 750ms);
+        EXPECT_EQ(starts[2] - begin, 2750ms);
+        EXPECT_EQ(lengths, (std::vector<std::chrono::microseconds>{250ms, 500ms, 250ms}));
+        EXPECT_EQ(took, 3500ms);
+    }
+}
+
+} // namespace

@@ -238,4 +238,33 @@ TEST_F(Waves, theTimerCountsOnlyWhileAvailableWithAnInterval)
     EXPECT_EQ(ident.wave.Wave_Time.interval(), 60000);
 }
 
+// An identification that outlasts a minute, interval 2: the timer does not fire while
+// its own tick runs, so a tick due inside an identification never comes; the minutes
+// counted at the next tick still bring every identification on time.
+TEST_F(Waves, minutesThatPassedInsideAnIdentificationCount)
+{
+    using namespace std::chrono;
+    load("CW Id=E\r\nInterval=2\r\nENABLED= 1\r\n");
+    ident.morse.Morse_Defaults();
+    // The identification takes 83 s.
+    ident.morse.DTMF_Play = [this](const QString& text, int length) {
+        tones.emplace_back(text, length);
+        events.advance(83s);
+    };
+    const auto start = events.monotonicNow();
+    auto busyUntil = start;
+    std::vector<int> identified;
+    for (int due = 60; due <= 600; due += 60) {
+        if (start + seconds(due) < busyUntil)
+            continue; // the timer skips a tick due while its handler runs
+        events.advance(start + seconds(due) - events.monotonicNow());
+        const std::size_t before = tones.size();
+        ident.wave.Wave_Time_Timer();
+        busyUntil = events.monotonicNow();
+        if (tones.size() > before)
+            identified.push_back(due);
+    }
+    EXPECT_EQ(identified, (std::vector<int>{120, 240, 360, 480, 600}));
+}
+
 } // namespace

@@ -6,6 +6,7 @@ QtEventPass::QtEventPass()
 {
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
+    started_.start();
 }
 
 void QtEventPass::pass()
@@ -19,4 +20,9 @@ void QtEventPass::pass()
 void QtEventPass::passPending()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::chrono::microseconds QtEventPass::monotonicNow() const
+{
+    return std::chrono::microseconds(started_.nsecsElapsed() / 1000);
 }

@@ -145,25 +145,30 @@ QString SerialPort::input()
     return QString::fromLatin1(port_.readAll());
 }
 
+bool SerialPort::outputFits(qint64 characters)
+{
+    if (!portOpen())
+        return false;
+    if (port_.bytesToWrite() + characters <= MaxOutBuffer)
+        return true;
+    if (!txFullRaised_) {
+        txFullRaised_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (portOpen())
+                    raise(TxFull);
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
 void SerialPort::output(const QString& text)
 {
-    if (!portOpen() || text.isEmpty())
+    if (!portOpen() || text.isEmpty() || !outputFits(text.size()))
         return;
-    const QByteArray bytes = text.toLatin1();
-    if (port_.bytesToWrite() + bytes.size() > MaxOutBuffer) {
-        if (!txFullRaised_) {
-            txFullRaised_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (portOpen())
-                        raise(TxFull);
-                },
-                Qt::QueuedConnection);
-        }
-        return;
-    }
-    port_.write(bytes);
+    port_.write(text.toLatin1());
 }
 
 void SerialPort::raise(int event)

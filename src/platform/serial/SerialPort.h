@@ -78,6 +78,10 @@ public:
     // Every waiting character, taken from the buffer.
     QString input();
     void output(const QString& text);
+    // Whether that many more characters fit in the transmit buffer now; when they do
+    // not, TxFull is raised as for output beyond the bound. Several outputs that
+    // together fit, made without an event pass between them, are all taken.
+    bool outputFits(qint64 characters);
 
     int commEvent() const { return commEvent_; }
 

@@ -107,3 +107,62 @@ TEST_F(SerialTabs, theFreqTabShowsTheRadioFileAndItsPopUpAddsABand)
 }
 
 } // namespace
+
+namespace {
+
+// The operator's clicks on the band list, through the window as the window system
+// delivers them: a left click selects a line; a right click on another line opens the
+// pop-up without selecting that one, so "Edit" edits the line selected before.
+TEST_F(SerialTabs, aRightClickOnTheBandListLeavesTheSelectionForEdit)
+{
+    folder.write(QStringLiteral("Radio.INI"), "[20M]\r\nLow=0\r\nHigh=0\r\nRXTX=RX\r\nMODE=AM|\r\n");
+    open();
+    station->SndTab.setIndex(2);
+    drain();
+    auto* list = widget<QListWidget>("FrqLst");
+    ASSERT_NE(list, nullptr);
+    const QStringList lines = rows(list);
+    const int mode = int(lines.indexOf(QStringLiteral("MODE=AM|")));
+    const int high = int(lines.indexOf(QStringLiteral("High=0")));
+    ASSERT_GE(mode, 0);
+    ASSERT_GE(high, 0);
+    QWindow* shown = window->windowHandle();
+    ASSERT_NE(shown, nullptr);
+    auto at = [&](int row) {
+        return list->viewport()->mapTo(window.get(), list->visualItemRect(list->item(row)).center());
+    };
+
+    QTest::mouseClick(shown, Qt::LeftButton, {}, at(mode));
+    ASSERT_EQ(station->ports.Freq.FrqLst.listIndex(), mode);
+
+    QString offered;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick.stop();
+        for (QAction* action : menu->actions())
+            offered += action->text() + QLatin1Char('|');
+        if (QAction* edit = menu->findChild<QAction*>(QStringLiteral("FrqEdit")))
+            edit->trigger();
+        menu->close();
+    });
+    pick.start(0);
+    dialogs.answerInput(QStringLiteral("AM|FM|"));
+    QTest::mouseClick(shown, Qt::RightButton, {}, at(high));
+    pick.stop();
+
+    EXPECT_EQ(offered, "Add|Edit|");
+    ASSERT_FALSE(dialogs.asked().empty());
+    const auto& asked = dialogs.asked().back();
+    EXPECT_EQ(asked.text, "Enter New Value");
+    EXPECT_EQ(asked.title, "20M");
+    EXPECT_EQ(asked.proposed, "AM|");
+    const QByteArray file = folder.read(QStringLiteral("Radio.INI"));
+    EXPECT_TRUE(file.contains("High=0\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("MODE=AM|FM|\r\n")) << file.toStdString();
+    EXPECT_EQ(station->ports.Freq.FrqLst.listIndex(), mode);
+}
+
+} // namespace
