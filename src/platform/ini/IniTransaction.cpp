@@ -85,6 +85,8 @@ bool IniTransaction::flush()
         error_ = why;
         return false;
     }
+    // The written bytes take the place of the changed lines' own.
+    file_.rebase(bytes);
     dirty_ = false;
     stored_ += std::exchange(pending_, 0);
     return true;

@@ -168,6 +168,7 @@ void ProfileCache::written(const QString& path, const QByteArray& bytes)
     it->second.identity = identity;
     it->second.racy = isRacy(identity);
     it->second.bytes = bytes;
+    it->second.file.rebase(bytes);
 }
 
 void ProfileCache::appended(const QString& path, const QByteArray& bytes)
@@ -184,6 +185,7 @@ void ProfileCache::appended(const QString& path, const QByteArray& bytes)
     it->second.identity = identity;
     it->second.racy = isRacy(identity);
     it->second.bytes.append(bytes);
+    it->second.file.rebase(it->second.bytes);
 }
 
 void ProfileCache::forget(const QString& path)

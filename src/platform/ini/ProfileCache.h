@@ -36,7 +36,8 @@ public:
     // The current contents of the file at path (an empty file when it is missing).
     // Files over ProfileText::MaxFileBytes and anything but regular files are refused.
     Loaded load(const QString& path);
-    // After a successful write of path with bytes (the serialised loaded file).
+    // After a successful write of path with bytes (the serialised loaded file, which
+    // then shares them).
     void written(const QString& path, const QByteArray& bytes);
     // After bytes were appended to path in place (and added to the loaded file).
     void appended(const QString& path, const QByteArray& bytes);
