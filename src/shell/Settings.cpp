@@ -40,10 +40,10 @@ QString Settings::Station_Spelling(const QString& file)
     return file;
 }
 
-void Settings::Log_Spellings()
+void Settings::Log_Notices()
 {
     // Taken before logging: the entries' own writes may bring notices of their own.
-    for (const QString& notice : ini_.takeSpellingNotices())
+    for (const QString& notice : ini_.takeNotices())
         Log_Error(notice, QStringLiteral("INI"));
 }
 
@@ -54,7 +54,7 @@ QString Settings::Read_INI(const QString& file, const QString& section, const QS
     const QString value = ini_.IniValue();
     // Kept for the caller: the error-log entries below are writes of their own.
     QString why = ini_.lastReadError();
-    Log_Spellings();
+    Log_Notices();
     readError_ = std::move(why);
     return value.isEmpty() ? def : value;
 }
@@ -71,7 +71,7 @@ bool Settings::Write_INI(const QString& file, const QString& section, const QStr
     const bool stored = ini_.setIniValue(value);
     // Kept for the caller: the error-log entries below are writes of their own.
     const QString reason = ini_.lastWriteError();
-    Log_Spellings();
+    Log_Notices();
     if (stored) {
         writeError_.clear();
         // An error entry that could not be written before (a full disk) goes in now.

@@ -15,7 +15,8 @@ class IniControl;
 // spelling ("Quorvane.INI", "Radio.INI", "TNC.INI", "DTMF.INI", "Users.INI",
 // "Log.INI", "Error.INI"), whatever letter case a caller gives: when the folder holds
 // the file in several spellings, that one is used, and the error log says once
-// (module "INI") which other spelling is ignored. Nothing is kept between calls; each call sets
+// (module "INI") which other spelling is ignored; it also says once per file when a
+// rewritten file could not keep its owner or group. Nothing is kept between calls; each call sets
 // the INI component's IniFile, IniSection and IniKey and then reads or writes
 // IniValue, with no event pass in between, so it is safe from handlers nested in
 // waits. Failures are not reported to the caller: a missing value reads as the
@@ -86,8 +87,9 @@ private:
     void Next_Generation(const QString& file);
     // The error-log entry of a refused write; kept for later when it fails too.
     void Log_Refusal(const QString& reason);
-    // The error-log entries of spellings that the INI component passed over.
-    void Log_Spellings();
+    // The error-log entries of the INI component's notices (spellings passed over,
+    // owners and groups that a replaced file could not keep).
+    void Log_Notices();
 
     // Per log file: the key of its last entry's second, and the suffix it took (1: none).
     struct LastKey {

@@ -108,8 +108,10 @@ QList<QByteArray> settingsLinks(const QByteArray& folder)
 }
 } // namespace
 
-QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
+QString AtomicReplace::write(const QString& requested, const QByteArray& bytes, QString* notice)
 {
+    if (notice)
+        notice->clear();
     const QString path = replacedFile(requested);
     const QString folder = FileNameMatch::folderOf(path);
     const QString name = FileNameMatch::nameOf(path);
@@ -138,6 +140,17 @@ QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
         ::unlink(temp.constData());
         return systemError(what, error);
     };
+    // Owner and group first: a change of owner clears the set-id bits that fchmod gives.
+    if (hadOld && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        const int error = errno;
+        const bool groupKept = ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+        if (notice)
+            *notice = systemError(QStringLiteral("cannot keep the owner") +
+                                      (groupKept ? QString() : QStringLiteral(" and group")) +
+                                      QStringLiteral(" of ") + name,
+                                  error);
+    }
     if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(QStringLiteral("cannot keep the permissions of ") + name);
     if (writeAll(fd, bytes) != 0)

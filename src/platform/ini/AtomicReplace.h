@@ -7,8 +7,12 @@
 // the new file, never a mix: the bytes go to a temporary file in the same folder
 // (".<name>.<random>.tmp", a name no case-insensitive look-up of <name> can match),
 // which is flushed to disk and then renamed over the file; the folder is synced after
-// the rename. The new file keeps the old one's permission bits; a file created anew
-// gets the usual ones (0666 less the umask). Blocks until the data is on disk.
+// the rename. The new file keeps the old one's permission bits, owner and group; a
+// file created anew gets the usual ones (0666 less the umask, the process's owner).
+// Where the process may not give the old owner or group (only root may give a file
+// away), the new file still replaces the old one, keeps what it may (the group, when
+// the process belongs to it), and the write says so in a notice. Blocks until the
+// data is on disk.
 // A path that is a symbolic link replaces the file the link leads to (the temporary
 // file then lies in that file's folder), so the link and the file it shares stay one.
 // A file with several hard links loses them: the replacement is a file of its own.
@@ -17,8 +21,9 @@ public:
     AtomicReplace() = delete;
 
     // The reason of the failure, or the empty text on success. On failure the file
-    // is untouched and no temporary file is left behind.
-    static QString write(const QString& path, const QByteArray& bytes);
+    // is untouched and no temporary file is left behind. notice, when given, is set to
+    // what the new file could not keep of the old one's owner and group (else empty).
+    static QString write(const QString& path, const QByteArray& bytes, QString* notice = nullptr);
     // Renames the file from to the path to (in the same folder), replacing what is
     // there in one step, and syncs the folder. The reason of a failure, or the empty text.
     static QString move(const QString& from, const QString& to);

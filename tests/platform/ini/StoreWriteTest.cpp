@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -130,6 +132,91 @@ TEST_F(StoreWriteTest, appendsFollowChangesOfOtherPrograms)
     EXPECT_EQ(folder.read(QStringLiteral("Log.INI")), QByteArray("[L]\r\na=1\r\nb=2\r\nx=9\r\nc=3\r\n"));
 }
 
+// A shared file keeps its owner, group and mode through a replace and an append,
+// reached directly or through a link; the process (root here) gives them back.
+TEST_F(StoreWriteTest, aReplacedFileKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner and group";
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("shared")));
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        bool linked;
+        const char* key; // an existing key is replaced, a new one appended
+    } cases[] = {
+        {"groupOfLinkedFileReplaced", 0, 42, true, "CallSign"},
+        {"groupOfLinkedFileAppended", 0, 42, true, "New"},
+        {"ownerAndGroupReplaced", 1234, 42, false, "CallSign"},
+        {"ownerAndGroupAppended", 1234, 4321, false, "New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.linked ? folder.file(QStringLiteral("shared/quorvane.ini"))
+                                      : folder.file(QStringLiteral("Quorvane.INI"));
+        QFile::remove(folder.file(QStringLiteral("Quorvane.INI")));
+        ASSERT_TRUE(
+            folder.write(c.linked ? QStringLiteral("shared/quorvane.ini") : QStringLiteral("Quorvane.INI"),
+                         "[Quorvane]\r\nCallSign=W1AW\r\n"));
+        if (c.linked) {
+            ASSERT_EQ(::symlink("shared/quorvane.ini",
+                                QFile::encodeName(folder.file(QStringLiteral("Quorvane.INI"))).constData()),
+                      0);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const ino_t before = statOf(file).st_ino;
+        ASSERT_TRUE(write(QStringLiteral("Quorvane.INI"), QStringLiteral("Quorvane"),
+                          QString::fromLatin1(c.key), QStringLiteral("K1ABC")))
+            << ini.lastWriteError().toStdString();
+        const struct stat after = statOf(file);
+        EXPECT_EQ(after.st_ino != before, QByteArray(c.key) == "CallSign") << "replaced, not appended";
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("Quorvane.INI"))).isSymLink(), c.linked);
+        EXPECT_TRUE(ini.takeNotices().isEmpty());
+    }
+}
+
+// A process that may not give the file back to its owner still replaces it, keeps
+// the group it belongs to, and notes once what it could not keep.
+TEST_F(StoreWriteTest, anOwnerThatCannotBeKeptIsNotedOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set up a file of another owner";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    ASSERT_TRUE(folder.write(QStringLiteral("Radio.INI"), "[RADIO]\r\nPORT= 1\r\n"));
+    const QByteArray file = QFile::encodeName(folder.file(QStringLiteral("Radio.INI")));
+    ASSERT_EQ(::chown(file.constData(), 1234, 4321), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0666), 0);
+    // A child that is an ordinary user (uid 4000) of the file's group.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {4321};
+        if (::setgroups(1, groups) != 0 || ::setgid(4321) != 0 || ::setuid(4000) != 0)
+            ::_exit(10);
+        if (!write(QStringLiteral("Radio.INI"), QStringLiteral("RADIO"), QStringLiteral("PORT"),
+                   QStringLiteral(" 2")) ||
+            !write(QStringLiteral("Radio.INI"), QStringLiteral("RADIO"), QStringLiteral("PORT"),
+                   QStringLiteral(" 3")))
+            ::_exit(11);
+        const QStringList notices = ini.takeNotices();
+        if (notices !=
+            QStringList{QStringLiteral("cannot keep the owner of Radio.INI: Operation not permitted")})
+            ::_exit(12);
+        const struct stat st = statOf(folder.file(QStringLiteral("Radio.INI")));
+        ::_exit(st.st_uid == 4000 && st.st_gid == 4321 && (st.st_mode & 07777) == 0666 ? 0 : 13);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folder.read(QStringLiteral("Radio.INI")), QByteArray("[RADIO]\r\nPORT= 3\r\n"));
+}
+
 // Only the store's own temporary files go; everything else in the folder stays.
 TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
 {
@@ -210,7 +297,7 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
                   QString::fromLatin1(c.found))
             << c.asked;
     EXPECT_EQ(
-        ini.takeSpellingNotices(),
+        ini.takeNotices(),
         (QStringList{QStringLiteral("Two spellings of one file: Users.INI is used, USERS.INI is ignored"),
                      QStringLiteral("Two spellings of one file: USERS.INI is used, Users.INI is ignored")}));
     ASSERT_TRUE(write(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), QStringLiteral("K1ABC"),
@@ -218,7 +305,7 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
     EXPECT_EQ(folder.read(QStringLiteral("Users.INI")),
               QByteArray("[ValidUsers]\r\nW1AW=exact\r\nK1ABC=x\r\n"));
     EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nW1AW=upper\r\n"));
-    EXPECT_TRUE(ini.takeSpellingNotices().isEmpty()) << "each once";
+    EXPECT_TRUE(ini.takeNotices().isEmpty()) << "each once";
 
     // A batch on one spelling holds that file alone.
     {
