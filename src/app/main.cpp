@@ -19,6 +19,7 @@
 #include "platform/wave/AlsaWaveSink.h"
 #include "platform/wave/WavePlayer.h"
 #include "services/UpdateAccount.h"
+#include "shell/Settings.h"
 #include "shell/VisibleControls.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(lock.reason()));
         return 2;
     }
-    AtomicReplace::removeStale(line->folder);
+    AtomicReplace::removeStale(line->folder, Settings::Own_Files());
     // Before any thread or child process: the secret stays in the station alone.
     const auto updateAccount = UpdateAccount::takeFromEnvironment();
 

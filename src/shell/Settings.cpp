@@ -28,12 +28,25 @@ void Settings::address(const QString& file, const QString& section, const QStrin
     ini_.setIniKey(key);
 }
 
+namespace {
+constexpr QLatin1StringView Files[] = {QLatin1StringView("Quorvane.INI"), QLatin1StringView("Radio.INI"),
+                                       QLatin1StringView("TNC.INI"),      QLatin1StringView("DTMF.INI"),
+                                       QLatin1StringView("Users.INI"),    QLatin1StringView("Log.INI"),
+                                       QLatin1StringView("Error.INI")};
+} // namespace
+
+QStringList Settings::Own_Files()
+{
+    QStringList files;
+    for (const QLatin1StringView name : Files)
+        files << name;
+    files << Older_Log(QStringLiteral("Log.INI")) << Older_Log(QStringLiteral("Error.INI"))
+          << QStringLiteral("CALLSIGN.HTM");
+    return files;
+}
+
 QString Settings::Station_Spelling(const QString& file)
 {
-    static constexpr QLatin1StringView Files[] = {
-        QLatin1StringView("Quorvane.INI"), QLatin1StringView("Radio.INI"), QLatin1StringView("TNC.INI"),
-        QLatin1StringView("DTMF.INI"),     QLatin1StringView("Users.INI"), QLatin1StringView("Log.INI"),
-        QLatin1StringView("Error.INI")};
     for (const QLatin1StringView name : Files)
         if (file.compare(name, Qt::CaseInsensitive) == 0)
             return name;

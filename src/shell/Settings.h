@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class Clock;
 class IniControl;
@@ -75,6 +76,11 @@ public:
     // The station's spelling of one of its INI files ("USERS.INI" gives "Users.INI");
     // any other name as given.
     static QString Station_Spelling(const QString& file);
+
+    // The files of the program folder that the station writes through the store's
+    // temporary files (AtomicReplace): its seven INI files, the older generations of
+    // both logs, and the location page of the look-ups.
+    static QStringList Own_Files();
 
     // The log key of a moment: "19/12/96 03:04:05 PM".
     static QString Log_Key(const QDateTime& at);

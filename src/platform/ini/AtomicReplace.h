@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Replaces a file's contents so that a crash at any moment leaves either the old or
 // the new file, never a mix: the bytes go to a temporary file in the same folder
@@ -28,11 +29,12 @@ public:
     // there in one step, and syncs the folder. The reason of a failure, or the empty text.
     static QString move(const QString& from, const QString& to);
     // Removes the temporary files that writes into folder left behind when the program
-    // was killed in the middle of one: only ordinary files named as write() names them.
-    // Only while no other writer can use the folder (the one-copy lock held). For a file
-    // of folder named "*.INI" that is a symbolic link into another folder, that file's
-    // own temporaries there go too, once they are StaleSeconds old (the lock does not
-    // cover that folder). Returns how many were removed.
-    static int removeStale(const QString& folder);
+    // was killed in the middle of one: only ordinary files named as write() names them
+    // for one of the files named in own (compared without regard to case), so that
+    // other programs' files of a like name stay. Only while no other writer can use the
+    // folder (the one-copy lock held). For a file of own that is a symbolic link into
+    // another folder, that file's own temporaries there go too, once they are
+    // StaleSeconds old (the lock does not cover that folder). Returns how many were removed.
+    static int removeStale(const QString& folder, const QStringList& own);
     static constexpr long StaleSeconds = 60;
 };

@@ -217,11 +217,18 @@ TEST_F(StoreWriteTest, anOwnerThatCannotBeKeptIsNotedOnce)
     EXPECT_EQ(folder.read(QStringLiteral("Radio.INI")), QByteArray("[RADIO]\r\nPORT= 3\r\n"));
 }
 
-// Only the store's own temporary files go; everything else in the folder stays.
-TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
+// The station's own files, as the start-up names them.
+const QStringList Own = {QStringLiteral("Quorvane.INI"), QStringLiteral("Users.INI"),
+                         QStringLiteral("Log.INI"),      QStringLiteral("Log.1.INI"),
+                         QStringLiteral("Radio.INI"),    QStringLiteral("TNC.INI")};
+
+// Only the store's own temporary files of the files named go, in any spelling of
+// those names; other programs' files of a like name and everything else stay.
+TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresTemporariesOfTheFilesNamed)
 {
     const QStringList stale = {QStringLiteral(".Users.INI.3k9z0a1b2c3d4.tmp"),
-                               QStringLiteral(".Log.INI.0.tmp"), QStringLiteral(".a.b.c.tmp")};
+                               QStringLiteral(".Log.INI.0.tmp"), QStringLiteral(".USERS.INI.7f.tmp"),
+                               QStringLiteral(".quorvane.ini.k2.tmp"), QStringLiteral(".Log.1.INI.z.tmp")};
     const QStringList kept = {QStringLiteral("Users.INI"),
                               QStringLiteral(".Users.INI.tmp"),
                               QStringLiteral(".Users.INI.ABC.tmp"),
@@ -229,7 +236,12 @@ TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
                               QStringLiteral("..abc.tmp"),
                               QStringLiteral(".Users.INI.abc.tmp~"),
                               QStringLiteral(".Users.INI.abcdefghijklmn.tmp"),
-                              QStringLiteral("Rcv_Buffer.Tmp")};
+                              QStringLiteral("Rcv_Buffer.Tmp"),
+                              QStringLiteral(".a.b.c.tmp"),
+                              QStringLiteral(".notes.txt.k2.tmp"),
+                              QStringLiteral(".quorvane.lst.7f.tmp"),
+                              QStringLiteral(".Users.INI.bak.7f.tmp"),
+                              QStringLiteral(".Log.2.INI.7f.tmp")};
     for (const QString& name : stale + kept)
         ASSERT_TRUE(folder.write(name, "x"));
     // A folder and a link of the pattern are not files the store made.
@@ -238,12 +250,12 @@ TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
                         QFile::encodeName(folder.file(QStringLiteral(".TNC.INI.abc.tmp"))).constData()),
               0);
 
-    EXPECT_EQ(AtomicReplace::removeStale(folder.path()), int(stale.size()));
+    EXPECT_EQ(AtomicReplace::removeStale(folder.path(), Own), int(stale.size()));
     QStringList expected =
         kept + QStringList{QStringLiteral(".Radio.INI.abc.tmp"), QStringLiteral(".TNC.INI.abc.tmp")};
     expected.sort();
     EXPECT_EQ(names(), expected);
-    EXPECT_EQ(AtomicReplace::removeStale(folder.file(QStringLiteral("missing"))), 0);
+    EXPECT_EQ(AtomicReplace::removeStale(folder.file(QStringLiteral("missing")), Own), 0);
 }
 
 // A settings file linked into a shared folder leaves its temporaries there: those of
@@ -254,6 +266,11 @@ TEST_F(StoreWriteTest, removeStaleTakesTheOldTemporariesOfALinkedFileInItsFolder
     ASSERT_TRUE(shared.write(QStringLiteral("users.ini"), "[ValidUsers]\r\n"));
     ASSERT_EQ(::symlink(QFile::encodeName(shared.file(QStringLiteral("users.ini"))).constData(),
                         QFile::encodeName(folder.file(QStringLiteral("Users.INI"))).constData()),
+              0);
+    // A link of another program, named like a settings file: its file's temporaries stay.
+    ASSERT_TRUE(shared.write(QStringLiteral("other.ini"), "[x]\r\n"));
+    ASSERT_EQ(::symlink(QFile::encodeName(shared.file(QStringLiteral("other.ini"))).constData(),
+                        QFile::encodeName(folder.file(QStringLiteral("Notes.INI"))).constData()),
               0);
     const auto age = [&](const QString& name, long seconds) {
         const time_t then = ::time(nullptr) - seconds;
@@ -276,7 +293,7 @@ TEST_F(StoreWriteTest, removeStaleTakesTheOldTemporariesOfALinkedFileInItsFolder
         ASSERT_TRUE(shared.write(QString::fromLatin1(c.name), "x"));
         ASSERT_TRUE(age(QString::fromLatin1(c.name), c.age));
     }
-    EXPECT_EQ(AtomicReplace::removeStale(folder.path()), 1);
+    EXPECT_EQ(AtomicReplace::removeStale(folder.path(), Own), 1);
     for (const auto& c : cases)
         EXPECT_EQ(shared.exists(QString::fromLatin1(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Users.INI"))).isSymLink());
