@@ -84,31 +84,72 @@ bool Settings::Write_INI(const QString& file, const QString& section, const QStr
     const bool stored = ini_.setIniValue(value);
     // Kept for the caller: the error-log entries below are writes of their own.
     const QString reason = ini_.lastWriteError();
+    if (loggingRefusal_) {
+        // A refusal's own entry: its notices wait for a write of the station's own.
+        refusalLost_ = refusalLost_ || !stored;
+        return stored;
+    }
     Log_Notices();
     if (stored) {
         writeError_.clear();
-        // An error entry that could not be written before (a full disk) goes in now.
-        if (!pendingError_.isEmpty() && !loggingRefusal_)
-            Log_Refusal(std::exchange(pendingError_, QString()));
+        burst_ = false;
+        // Entries that could not be written before (a full disk) go in now.
+        Record_Kept_Refusals();
         return true;
     }
-    if (loggingRefusal_) {
-        refusalLost_ = true;
-        return false;
-    }
-    Log_Refusal(reason);
     writeError_ = reason;
+    if (!std::exchange(burst_, true) && Refusal_Notice)
+        Refusal_Notice(QStringLiteral("SYS:") + reason);
+    Record_Refusal(file, reason, value);
     return false;
 }
 
-void Settings::Log_Refusal(const QString& reason)
+void Settings::Record_Refusal(const QString& file, const QString& reason, const QString& value)
+{
+    // A refused entry of the error log is kept as it was meant to be written.
+    if (Station_Spelling(file) == QLatin1String("Error.INI")) {
+        Keep_Refusal(value);
+        return;
+    }
+    QString shown = value.left(MaxRefusedValueChars);
+    if (value.size() > MaxRefusedValueChars)
+        shown += QStringLiteral("...");
+    const QString entry =
+        reason + QStringLiteral(" (value \"") + shown + QStringLiteral("\") Module:Write_INI");
+    // Behind records kept already, so that the error log keeps their order.
+    if (!kept_.empty() || notKept_ > 0 || !Log_Refusal_Entry(entry))
+        Keep_Refusal(entry);
+}
+
+bool Settings::Log_Refusal_Entry(const QString& value)
 {
     loggingRefusal_ = true;
     refusalLost_ = false;
-    Log_Error(reason, QStringLiteral("Write_INI"));
+    Log_Entry(QStringLiteral("Error.INI"), QStringLiteral("Error Entries"), value);
     loggingRefusal_ = false;
-    if (refusalLost_)
-        pendingError_ = reason;
+    return !refusalLost_;
+}
+
+void Settings::Keep_Refusal(const QString& value)
+{
+    if (int(kept_.size()) < MaxKeptRefusals)
+        kept_.push_back({value, Log_Key(clock_.now())});
+    else
+        ++notKept_;
+}
+
+void Settings::Record_Kept_Refusals()
+{
+    while (!kept_.empty()) {
+        if (!Log_Refusal_Entry(QStringLiteral("Refused at ") + kept_.front().at + QStringLiteral(": ") +
+                               kept_.front().value))
+            return;
+        kept_.erase(kept_.begin());
+    }
+    if (notKept_ > 0 &&
+        Log_Refusal_Entry(QString::number(notKept_) +
+                          QStringLiteral(" more refused writes were not kept Module:Write_INI")))
+        notKept_ = 0;
 }
 
 QString Settings::Log_Key(const QDateTime& at)
