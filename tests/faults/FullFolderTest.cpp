@@ -38,7 +38,14 @@ struct FullFolderChild : FaultFixture {
             GTEST_SKIP() << "runs in a mount namespace of its own, started by FullFolder";
         ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0, "size=512k"), 0)
             << std::strerror(errno);
+        mounted = true;
         FaultFixture::SetUp();
+    }
+    // The folder's own file system goes first, so that the folder itself can go.
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(folder.path()).constData(), MNT_DETACH);
     }
     // Both logs end on a page boundary, so that no entry finds room in a last page.
     void padLogs()
@@ -69,6 +76,8 @@ struct FullFolderChild : FaultFixture {
     void room() { ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("filler")))); }
     int notices() const { return int(rcv().filter(QStringLiteral("SYS:Not stored in ")).size()); }
     QByteArray errors() const { return folder.read(QStringLiteral("Error.INI")); }
+
+    bool mounted = false;
 };
 
 TEST_F(FullFolderChild, refusedWritesAreShownOncePerBurstAndRecordedOnceThereIsRoom)
@@ -138,6 +147,27 @@ TEST_F(FullFolderChild, refusedWritesAreShownOncePerBurstAndRecordedOnceThereIsR
     }
 }
 
+// An import that the full disk stops says why in the receive list, as in the error log
+// once there is room.
+TEST_F(FullFolderChild, anImportStoppedByTheDiskSaysWhy)
+{
+    ASSERT_TRUE(folder.write(QStringLiteral("Users.INI"), "[ValidUsers]\r\nOLD1=KEEP\r\n"));
+    ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"), "K1ABC=Club\r\nK2ABC=Club\r\n"));
+    padLogs();
+    fill();
+    dialogs.answerMessage(Dialogs::Answer::Yes);
+    station->download.users.Import_Users_List();
+    const QStringList lines = rcv().mid(rcv().indexOf(QStringLiteral("INFO:  0 Users processed in INI")));
+    ASSERT_EQ(lines.size(), 2) << rcv().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[1],
+              QStringLiteral("INFO:  Import stopped: cannot write Users.INI: No space left on device"));
+    EXPECT_EQ(notices(), 1) << rcv().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("Users.INI")), QByteArray("[ValidUsers]\r\nOLD1=KEEP\r\n"));
+    room();
+    station->settings.Log_Action(QStringLiteral("Room Again"), QString());
+    EXPECT_TRUE(errors().contains("cannot write Users.INI: No space left on device")) << errors().constData();
+}
+
 // The child runs in a mount namespace of its own, where its program folder is a small
 // tmpfs; without one (no privilege to make it) the test is skipped.
 TEST(FullFolder, refusedWritesOfAFullTmpfsAreShownAndRecorded)
@@ -158,7 +188,7 @@ TEST(FullFolder, refusedWritesOfAFullTmpfsAreShownAndRecorded)
     if (child.exitCode() != 0 && out.contains("unshare: "))
         GTEST_SKIP() << "no mount namespace could be made: " << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
     EXPECT_FALSE(out.contains("SKIPPED")) << out.toStdString();
 }
 
