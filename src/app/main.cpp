@@ -18,6 +18,7 @@
 #include "platform/joystick/Joystick.h"
 #include "platform/wave/AlsaWaveSink.h"
 #include "platform/wave/WavePlayer.h"
+#include "services/DownloadTool.h"
 #include "services/UpdateAccount.h"
 #include "shell/Settings.h"
 #include "shell/VisibleControls.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
         return 2;
     }
     AtomicReplace::removeStale(line->folder, Settings::Own_Files());
+    DownloadTool::Remove_Stale_Parts(line->folder);
     // Before any thread or child process: the secret stays in the station alone.
     const auto updateAccount = UpdateAccount::takeFromEnvironment();
 
