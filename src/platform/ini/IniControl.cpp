@@ -105,7 +105,7 @@ bool IniControl::setIniValue(const QString& value)
             switch (FileAppend::write(path, before, *tail, why)) {
             case FileAppend::Result::Appended:
                 loaded.file->setValue(section_, key_, value);
-                cache_.appended(path, *tail);
+                cache_.appended(path);
                 return true;
             case FileAppend::Result::Failed:
                 cache_.forget(path);

@@ -211,6 +211,21 @@ qsizetype ProfileFile::size() const
     return size;
 }
 
+bool ProfileFile::serializesTo(QByteArrayView bytes) const
+{
+    if (bytes.size() != size() || bytes.first(bom_) != QByteArrayView(source_).first(bom_))
+        return false;
+    qsizetype at = bom_;
+    for (const Line& line : lines_) {
+        for (const QByteArrayView piece : {text(line), eol(line)}) {
+            if (bytes.sliced(at, piece.size()) != piece)
+                return false;
+            at += piece.size();
+        }
+    }
+    return true;
+}
+
 QByteArray ProfileFile::serialize() const
 {
     QByteArray bytes;
@@ -305,10 +320,12 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
     const Line added = ownedLine(keyText.toUtf8() + '=' + valueBytes);
     lines_.insert(lines_.begin() + at, added);
     // Entries of this section all stand before the new line; those of later sections
-    // move down by one.
-    for (std::size_t later = s + 1; later < sections_.size(); ++later)
-        ++sections_[later].first;
-    keyIndex_.shiftFrom(at);
+    // move down by one (in the last section only blank lines follow it).
+    if (std::size_t(s) + 1 < sections_.size()) {
+        for (std::size_t later = s + 1; later < sections_.size(); ++later)
+            ++sections_[later].first;
+        keyIndex_.shiftFrom(at);
+    }
     keyIndex_.insert(keyHash(s, foldedKey), at);
     return true;
 }

@@ -57,6 +57,8 @@ public:
     std::optional<QByteArray> appendedBytes(QStringView section, QStringView key, const QString& value) const;
     // The size of serialize() in bytes.
     qsizetype size() const;
+    // Whether serialize() would give bytes (without making it).
+    bool serializesTo(QByteArrayView bytes) const;
     // After bytes, the result of serialize(), were written: the file holds its lines
     // in them from now on, so that changed lines give up their own bytes and the
     // file shares the bytes kept of it (no change of what it holds).
