@@ -18,7 +18,9 @@
 #include "platform/joystick/Joystick.h"
 #include "platform/wave/AlsaWaveSink.h"
 #include "platform/wave/WavePlayer.h"
+#include "services/DownloadTool.h"
 #include "services/UpdateAccount.h"
+#include "shell/Settings.h"
 #include "shell/VisibleControls.h"
 
 #include <QApplication>
@@ -77,7 +79,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(lock.reason()));
         return 2;
     }
-    AtomicReplace::removeStale(line->folder);
+    AtomicReplace::removeStale(line->folder, Settings::Own_Files());
+    DownloadTool::Remove_Stale_Parts(line->folder);
     // Before any thread or child process: the secret stays in the station alone.
     const auto updateAccount = UpdateAccount::takeFromEnvironment();
 

@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <climits>
@@ -34,6 +35,23 @@ double leadingNumber(const QString& text)
     bool ok = false;
     const double value = t.left(end).toDouble(&ok);
     return ok ? value : 0.0;
+}
+
+// Whether name is ".<file>.<suffix>.part" with a suffix as the FTP component makes
+// them (base 36, lower case), the file's name in any letter case.
+bool isPartOf(const QString& name, const QString& file)
+{
+    static const QString Tail = QStringLiteral(".part");
+    const qsizetype head = 1 + file.size() + 1;
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(Tail) || name.size() <= head + Tail.size() ||
+        name.size() > head + 13 + Tail.size() || name[head - 1] != QLatin1Char('.') ||
+        QStringView(name).mid(1, file.size()).compare(file, Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QChar c : QStringView(name).mid(head, name.size() - head - Tail.size()))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            return false;
+    return true;
 }
 
 qint64 roundHalfEven(double value)
@@ -182,6 +200,20 @@ void DownloadTool::Unload_Download()
     // Aborts a running transfer (its temporary file removed) and ends the session.
     FTP.setWinsockLoaded(false);
     atRest();
+}
+
+int DownloadTool::Remove_Stale_Parts(const QString& folder)
+{
+    int removed = 0;
+    for (const Row& row : Rows) {
+        const QDir dir(row.inDownloadFolder ? folder + QStringLiteral("/Download") : folder);
+        const QString file = QLatin1String(row.file);
+        // Ordinary files only: a link or a folder of such a name is none the download made.
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            if (isPartOf(entry.fileName(), file) && QFile::remove(entry.filePath()))
+                ++removed;
+    }
+    return removed;
 }
 
 void DownloadTool::Verify_Dir(const QString& aPathName)

@@ -64,6 +64,13 @@ public:
     void FTP_Error(int errorCode, const QString& description);
     // Creates the folder (one level) unless a folder or file of that name exists.
     static void Verify_Dir(const QString& aPathName);
+    // The start-up step: removes the temporary files (".<name>.<random>.part", see
+    // FtpClient) that downloads of the three files left when the program was killed
+    // in the middle of one, each in its own folder (the program folder, or its
+    // "Download" folder), whatever the letter case of the name. Only ordinary files
+    // of that form go; only while no other copy can use the folder (the one-copy lock
+    // held). Returns how many were removed.
+    static int Remove_Stale_Parts(const QString& folder);
     // The unload step: a running download ends at once, its temporary file removed,
     // and the session is closed. May run nested inside FTP_Bn_Click, whose wait then
     // ends without a line.

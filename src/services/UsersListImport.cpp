@@ -71,6 +71,7 @@ void UsersListImport::Import_Users_List()
     qint64 count = 0;
     int skipped = 0;
     bool stopped = false; // by a write that the store refused
+    QString why;          // and the store's reason
     {
         const MousePointer::Hourglass hourglass(pointer_);
         QFile file(path);
@@ -93,14 +94,17 @@ void UsersListImport::Import_Users_List()
                     } else {
                         // The store logged why; the rest would be refused alike.
                         stopped = true;
+                        why = batch.error().isEmpty() ? settings_.Last_Write_Error() : batch.error();
                     }
                 }
                 events_.passPending();
             }
             file.close();
             const bool batched = batch.active();
-            if (!batch.commit() && !std::exchange(stopped, true))
-                settings_.Log_Error(batch.error(), QStringLiteral("Import_Users_List"));
+            if (!batch.commit() && !std::exchange(stopped, true)) {
+                why = batch.error();
+                settings_.Log_Error(why, QStringLiteral("Import_Users_List"));
+            }
             // Writes of the batch that never reached the file are not counted.
             if (batched)
                 count = batch.storedWrites();
@@ -112,6 +116,8 @@ void UsersListImport::Import_Users_List()
     if (skipped > 0)
         receive_.Show_Receive(QStringLiteral("INFO:  ") + QString::number(skipped) +
                               QStringLiteral(" lines skipped, not storable in INI"));
+    if (!why.isEmpty())
+        receive_.Show_Receive(QStringLiteral("INFO:  Import stopped: ") + why);
 
     // A stopped import keeps the list, to be imported again once the file takes it.
     if (stopped)

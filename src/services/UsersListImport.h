@@ -24,7 +24,8 @@ class Settings;
 //   at the end, so a kill at any moment leaves the old list and a prefix of the import.
 // - The first write the store refuses (a file it cannot write) ends the import: the
 //   store logs it once, the count shown is that of the entries that reached the file,
-//   and the list stays in place without the question whether to remove it.
+//   a line "INFO:  Import stopped: " and the store's reason follows it, and the list
+//   stays in place without the question whether to remove it.
 // - After every line the window's pending events run once (without waiting); handlers
 //   may so run nested. An import that starts while one is running does nothing.
 class UsersListImport {

@@ -28,22 +28,35 @@ void Settings::address(const QString& file, const QString& section, const QStrin
     ini_.setIniKey(key);
 }
 
+namespace {
+constexpr QLatin1StringView Files[] = {QLatin1StringView("Quorvane.INI"), QLatin1StringView("Radio.INI"),
+                                       QLatin1StringView("TNC.INI"),      QLatin1StringView("DTMF.INI"),
+                                       QLatin1StringView("Users.INI"),    QLatin1StringView("Log.INI"),
+                                       QLatin1StringView("Error.INI")};
+} // namespace
+
+QStringList Settings::Own_Files()
+{
+    QStringList files;
+    for (const QLatin1StringView name : Files)
+        files << name;
+    files << Older_Log(QStringLiteral("Log.INI")) << Older_Log(QStringLiteral("Error.INI"))
+          << QStringLiteral("CALLSIGN.HTM");
+    return files;
+}
+
 QString Settings::Station_Spelling(const QString& file)
 {
-    static constexpr QLatin1StringView Files[] = {
-        QLatin1StringView("Quorvane.INI"), QLatin1StringView("Radio.INI"), QLatin1StringView("TNC.INI"),
-        QLatin1StringView("DTMF.INI"),     QLatin1StringView("Users.INI"), QLatin1StringView("Log.INI"),
-        QLatin1StringView("Error.INI")};
     for (const QLatin1StringView name : Files)
         if (file.compare(name, Qt::CaseInsensitive) == 0)
             return name;
     return file;
 }
 
-void Settings::Log_Spellings()
+void Settings::Log_Notices()
 {
     // Taken before logging: the entries' own writes may bring notices of their own.
-    for (const QString& notice : ini_.takeSpellingNotices())
+    for (const QString& notice : ini_.takeNotices())
         Log_Error(notice, QStringLiteral("INI"));
 }
 
@@ -54,7 +67,7 @@ QString Settings::Read_INI(const QString& file, const QString& section, const QS
     const QString value = ini_.IniValue();
     // Kept for the caller: the error-log entries below are writes of their own.
     QString why = ini_.lastReadError();
-    Log_Spellings();
+    Log_Notices();
     readError_ = std::move(why);
     return value.isEmpty() ? def : value;
 }
@@ -71,31 +84,72 @@ bool Settings::Write_INI(const QString& file, const QString& section, const QStr
     const bool stored = ini_.setIniValue(value);
     // Kept for the caller: the error-log entries below are writes of their own.
     const QString reason = ini_.lastWriteError();
-    Log_Spellings();
+    if (loggingRefusal_) {
+        // A refusal's own entry: its notices wait for a write of the station's own.
+        refusalLost_ = refusalLost_ || !stored;
+        return stored;
+    }
+    Log_Notices();
     if (stored) {
         writeError_.clear();
-        // An error entry that could not be written before (a full disk) goes in now.
-        if (!pendingError_.isEmpty() && !loggingRefusal_)
-            Log_Refusal(std::exchange(pendingError_, QString()));
+        burst_ = false;
+        // Entries that could not be written before (a full disk) go in now.
+        Record_Kept_Refusals();
         return true;
     }
-    if (loggingRefusal_) {
-        refusalLost_ = true;
-        return false;
-    }
-    Log_Refusal(reason);
     writeError_ = reason;
+    if (!std::exchange(burst_, true) && Refusal_Notice)
+        Refusal_Notice(QStringLiteral("SYS:") + reason);
+    Record_Refusal(file, reason, value);
     return false;
 }
 
-void Settings::Log_Refusal(const QString& reason)
+void Settings::Record_Refusal(const QString& file, const QString& reason, const QString& value)
+{
+    // A refused entry of the error log is kept as it was meant to be written.
+    if (Station_Spelling(file) == QLatin1String("Error.INI")) {
+        Keep_Refusal(value);
+        return;
+    }
+    QString shown = value.left(MaxRefusedValueChars);
+    if (value.size() > MaxRefusedValueChars)
+        shown += QStringLiteral("...");
+    const QString entry =
+        reason + QStringLiteral(" (value \"") + shown + QStringLiteral("\") Module:Write_INI");
+    // Behind records kept already, so that the error log keeps their order.
+    if (!kept_.empty() || notKept_ > 0 || !Log_Refusal_Entry(entry))
+        Keep_Refusal(entry);
+}
+
+bool Settings::Log_Refusal_Entry(const QString& value)
 {
     loggingRefusal_ = true;
     refusalLost_ = false;
-    Log_Error(reason, QStringLiteral("Write_INI"));
+    Log_Entry(QStringLiteral("Error.INI"), QStringLiteral("Error Entries"), value);
     loggingRefusal_ = false;
-    if (refusalLost_)
-        pendingError_ = reason;
+    return !refusalLost_;
+}
+
+void Settings::Keep_Refusal(const QString& value)
+{
+    if (int(kept_.size()) < MaxKeptRefusals)
+        kept_.push_back({value, Log_Key(clock_.now())});
+    else
+        ++notKept_;
+}
+
+void Settings::Record_Kept_Refusals()
+{
+    while (!kept_.empty()) {
+        if (!Log_Refusal_Entry(QStringLiteral("Refused at ") + kept_.front().at + QStringLiteral(": ") +
+                               kept_.front().value))
+            return;
+        kept_.erase(kept_.begin());
+    }
+    if (notKept_ > 0 &&
+        Log_Refusal_Entry(QString::number(notKept_) +
+                          QStringLiteral(" more refused writes were not kept Module:Write_INI")))
+        notKept_ = 0;
 }
 
 QString Settings::Log_Key(const QDateTime& at)

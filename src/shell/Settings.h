@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QString>
 
+#include <QStringList>
+#include <functional>
+#include <vector>
+
 class Clock;
 class IniControl;
 
@@ -15,15 +19,21 @@ class IniControl;
 // spelling ("Quorvane.INI", "Radio.INI", "TNC.INI", "DTMF.INI", "Users.INI",
 // "Log.INI", "Error.INI"), whatever letter case a caller gives: when the folder holds
 // the file in several spellings, that one is used, and the error log says once
-// (module "INI") which other spelling is ignored. Nothing is kept between calls; each call sets
+// (module "INI") which other spelling is ignored; it also says once per file when a
+// rewritten file could not keep its owner or group. Nothing is kept between calls; each call sets
 // the INI component's IniFile, IniSection and IniKey and then reads or writes
 // IniValue, with no event pass in between, so it is safe from handlers nested in
 // waits. Failures are not reported to the caller: a missing value reads as the
-// default, a value that is not stored leaves the file as it was. A refused or failed
-// write is logged once to the error log with its reason (module "Write_INI"); when
-// that entry cannot be written either (a full disk), the reason is kept and logged
-// after the next write that goes through (one entry: the last such reason).
+// default, a value that is not stored leaves the file as it was.
 //
+// Every refused or failed write is recorded in the error log (module "Write_INI")
+// with its reason and the value that was not stored. When that entry cannot be
+// written either (a full disk), the record is kept: the first MaxKeptRefusals whole
+// (each with the time of its refusal), of the rest only their number; an error-log
+// entry that itself could not be written is kept alike. The kept records go into the
+// error log, oldest first, at the next write that goes through. The first refused
+// write of a burst (refused writes until one goes through) is also shown once, with
+// its reason, through Refusal_Notice (the receive list).//
 // Log entries are keyed by the clock's local time as "dd/mm/yy hh:mm:ss AM" (hour
 // 01..12; 12 for the noon and midnight hours; "AM"/"PM"). When the key is taken
 // already (another entry in the same second), the entry gets the first free key of
@@ -41,6 +51,10 @@ public:
     // Well under the store's cap, so that a log never reaches it and an entry never
     // costs a rewrite of more than a few MiB.
     static constexpr qint64 LogGenerationBytes = 4LL * 1024 * 1024;
+    // Refused writes kept whole while the error log cannot take them; of the rest only
+    // their number. A kept value longer than MaxRefusedValueChars is cut short.
+    static constexpr int MaxKeptRefusals = 32;
+    static constexpr qsizetype MaxRefusedValueChars = 4096;
 
     // folder: the program folder. ini and clock are not owned and must outlive this.
     // logGenerationBytes: the size at which a log file is moved aside.
@@ -69,11 +83,20 @@ public:
         return IniTransaction(ini_, path(file), flushIntervalMs);
     }
 
+    // Shows the notice of a burst of refused writes: "SYS:" and the first one's reason.
+    // Runs inside the refused Write_INI; it must not write settings. Null: not shown.
+    std::function<void(const QString&)> Refusal_Notice;
+
     const QString& folder() const { return folder_; }
     QString path(const QString& file) const { return folder_ + QLatin1Char('/') + Station_Spelling(file); }
     // The station's spelling of one of its INI files ("USERS.INI" gives "Users.INI");
     // any other name as given.
     static QString Station_Spelling(const QString& file);
+
+    // The files of the program folder that the station writes through the store's
+    // temporary files (AtomicReplace): its seven INI files, the older generations of
+    // both logs, and the location page of the look-ups.
+    static QStringList Own_Files();
 
     // The log key of a moment: "19/12/96 03:04:05 PM".
     static QString Log_Key(const QDateTime& at);
@@ -84,10 +107,17 @@ private:
     void address(const QString& file, const QString& section, const QString& key);
     void Log_Entry(const QString& file, const QString& section, const QString& value);
     void Next_Generation(const QString& file);
-    // The error-log entry of a refused write; kept for later when it fails too.
-    void Log_Refusal(const QString& reason);
-    // The error-log entries of spellings that the INI component passed over.
-    void Log_Spellings();
+    // Records a refused write of file (reason and value) in the error log, or keeps
+    // the record when the error log refuses it too.
+    void Record_Refusal(const QString& file, const QString& reason, const QString& value);
+    // Writes one error-log entry value; false when the error log refused it.
+    bool Log_Refusal_Entry(const QString& value);
+    void Keep_Refusal(const QString& value);
+    // Writes the kept records, oldest first, while the error log takes them.
+    void Record_Kept_Refusals();
+    // The error-log entries of the INI component's notices (spellings passed over,
+    // owners and groups that a replaced file could not keep).
+    void Log_Notices();
 
     // Per log file: the key of its last entry's second, and the suffix it took (1: none).
     struct LastKey {
@@ -99,9 +129,15 @@ private:
     IniControl& ini_;
     const Clock& clock_;
     qint64 logGenerationBytes_;
-    bool loggingRefusal_ = false;
-    bool refusalLost_ = false;
-    QString pendingError_;
+    bool loggingRefusal_ = false; // an error-log entry of a refusal is being written
+    bool refusalLost_ = false;    // and the error log refused it
+    bool burst_ = false;          // refused writes since the last one that went through
+    struct Kept {
+        QString value; // the error-log entry's value
+        QString at;    // the log key of the moment it was refused
+    };
+    std::vector<Kept> kept_;
+    qint64 notKept_ = 0;
     QString writeError_;
     QString readError_;
 };

@@ -87,14 +87,14 @@ TEST_F(DiskFull, anErrorThatCannotBeLoggedEitherIsLoggedOnceThereIsRoomAgain)
     EXPECT_EQ(folder.read(QStringLiteral("Users.INI")), old);
     EXPECT_EQ(errors(), pastErrors);
 
-    // The next write that goes through brings the lost entry in, once.
+    // The next write that goes through brings the lost entries in, once each.
     station->settings.Log_Action(QStringLiteral("Room Again"), QString());
     EXPECT_TRUE(log().contains("=Action:Room Again\r\n"));
     const QByteArray after = errors();
     EXPECT_TRUE(after.startsWith(pastErrors));
-    EXPECT_EQ(after.count("Module:Write_INI"), 1) << after.mid(pastErrors.size()).toStdString();
+    EXPECT_EQ(after.count("Module:Write_INI"), 2) << after.mid(pastErrors.size()).toStdString();
     station->settings.Log_Action(QStringLiteral("Later"), QString());
-    EXPECT_EQ(errors().count("Module:Write_INI"), 1);
+    EXPECT_EQ(errors().count("Module:Write_INI"), 2);
 }
 
 } // namespace

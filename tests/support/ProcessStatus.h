@@ -36,3 +36,17 @@ inline qint64 bytesWritten(qint64 pid)
             return line.mid(6).trimmed().toLongLong();
     return -1;
 }
+
+// Private memory of the process in KiB (Private_Clean and Private_Dirty of
+// /proc/<pid>/smaps_rollup): what it holds that no other process shares; 0 when unknown.
+inline qint64 privateKiB(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 total = 0;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            total += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+    return total;
+}

@@ -38,6 +38,7 @@ Station::Station(StationPlatform platform, Options options)
     Lbl[2].setCaption(QStringLiteral("Version Information"));
     // The window opens with the "About" tab in front.
     SndTab.setIndex(11);
+    settings.Refusal_Notice = [this](const QString& line) { receive.Show_Receive(line); };
     link.Startup_Banner = [this] { Startup_Banner(); };
     link.Link_Receive = [this](const QString& line) { protocol.Link_Receive(line); };
     link.Log_Error = [this](const QString& text, const QString& label) { settings.Log_Error(text, label); };

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,20 +55,30 @@ QString replacedFile(const QString& path)
     return current;
 }
 
-// ".<name>.<suffix>.tmp" with a suffix as write() makes them (base 36, lower case).
-bool isTemporaryName(const QByteArray& entry)
+// The <name> of ".<name>.<suffix>.tmp" with a suffix as write() makes them (base 36,
+// lower case), or nothing for any other name.
+std::optional<QByteArrayView> temporaryOf(const QByteArray& entry)
 {
     static constexpr QByteArrayView Tail(".tmp");
     if (entry.size() < 1 + 1 + 1 + 1 + Tail.size() || !entry.startsWith('.') || !entry.endsWith(Tail))
-        return false;
+        return std::nullopt;
     const QByteArrayView middle = QByteArrayView(entry).sliced(1, entry.size() - 1 - Tail.size());
     const qsizetype dot = middle.lastIndexOf('.');
     if (dot < 1 || middle.size() - dot - 1 < 1 || middle.size() - dot - 1 > 13)
-        return false;
+        return std::nullopt;
     for (const char c : middle.sliced(dot + 1))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return false;
-    return true;
+            return std::nullopt;
+    return middle.first(dot);
+}
+
+bool isOwn(QByteArrayView name, const QStringList& own)
+{
+    const QString decoded = QFile::decodeName(name.toByteArray());
+    for (const QString& file : own)
+        if (decoded.compare(file, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // Removes the ordinary files of folder whose names (and status) the test takes: a link
@@ -90,8 +101,8 @@ int removeTemporaries(const QByteArray& folder,
     return removed;
 }
 
-// The symbolic links of folder named as settings files or logs ("*.INI").
-QList<QByteArray> settingsLinks(const QByteArray& folder)
+// The symbolic links of folder named as one of the files of own.
+QList<QByteArray> ownLinks(const QByteArray& folder, const QStringList& own)
 {
     QList<QByteArray> links;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), &::closedir);
@@ -100,16 +111,17 @@ QList<QByteArray> settingsLinks(const QByteArray& folder)
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
         struct stat st {};
-        if (name.toUpper().endsWith(".INI") && ::lstat((folder + '/' + name).constData(), &st) == 0 &&
-            S_ISLNK(st.st_mode))
+        if (isOwn(name, own) && ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISLNK(st.st_mode))
             links << name;
     }
     return links;
 }
 } // namespace
 
-QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
+QString AtomicReplace::write(const QString& requested, const QByteArray& bytes, QString* notice)
 {
+    if (notice)
+        notice->clear();
     const QString path = replacedFile(requested);
     const QString folder = FileNameMatch::folderOf(path);
     const QString name = FileNameMatch::nameOf(path);
@@ -138,6 +150,17 @@ QString AtomicReplace::write(const QString& requested, const QByteArray& bytes)
         ::unlink(temp.constData());
         return systemError(what, error);
     };
+    // Owner and group first: a change of owner clears the set-id bits that fchmod gives.
+    if (hadOld && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        const int error = errno;
+        const bool groupKept = ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+        if (notice)
+            *notice = systemError(QStringLiteral("cannot keep the owner") +
+                                      (groupKept ? QString() : QStringLiteral(" and group")) +
+                                      QStringLiteral(" of ") + name,
+                                  error);
+    }
     if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(QStringLiteral("cannot keep the permissions of ") + name);
     if (writeAll(fd, bytes) != 0)
@@ -162,27 +185,28 @@ QString AtomicReplace::move(const QString& from, const QString& to)
     return {};
 }
 
-int AtomicReplace::removeStale(const QString& folder)
+int AtomicReplace::removeStale(const QString& folder, const QStringList& own)
 {
     const QByteArray encoded = QFile::encodeName(folder);
-    int removed = removeTemporaries(
-        encoded, [](const QByteArray& name, const struct stat&) { return isTemporaryName(name); });
+    int removed = removeTemporaries(encoded, [&](const QByteArray& name, const struct stat&) {
+        const auto of = temporaryOf(name);
+        return of && isOwn(*of, own);
+    });
     // A settings file that is a link is written in the folder of the file it leads to,
     // which the one-copy lock does not cover (another station may share the file): there
     // only that file's temporaries go, and only those no write can still be using.
     const QString here = QFileInfo(folder).canonicalFilePath();
-    for (const QByteArray& link : settingsLinks(encoded)) {
+    for (const QByteArray& link : ownLinks(encoded, own)) {
         const QString target = replacedFile(folder + QLatin1Char('/') + QFile::decodeName(link));
         const QString there = FileNameMatch::folderOf(target);
         if (here.isEmpty() || QFileInfo(there).canonicalFilePath() == here)
             continue;
-        const QByteArray prefix = '.' + QFile::encodeName(FileNameMatch::nameOf(target)) + '.';
+        const QByteArray targetName = QFile::encodeName(FileNameMatch::nameOf(target));
         const time_t now = ::time(nullptr);
         removed +=
             removeTemporaries(QFile::encodeName(there), [&](const QByteArray& name, const struct stat& st) {
-                return isTemporaryName(name) && name.startsWith(prefix) &&
-                       name.indexOf('.', prefix.size()) == name.size() - 4 &&
-                       now - st.st_mtime >= StaleSeconds;
+                const auto of = temporaryOf(name);
+                return of && *of == targetName && now - st.st_mtime >= StaleSeconds;
             });
     }
     return removed;

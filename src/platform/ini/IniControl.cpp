@@ -53,20 +53,24 @@ QString IniControl::resolved(const QString& fullPath)
 {
     QStringList others;
     const QString path = FileNameMatch::resolve(fullPath, &others);
-    for (const QString& other : std::as_const(others)) {
-        if (noticed_.contains(other))
-            continue;
-        noticed_.insert(other);
-        ignoredSpellings_.append(QStringLiteral("Two spellings of one file: ") + FileNameMatch::nameOf(path) +
-                                 QStringLiteral(" is used, ") + FileNameMatch::nameOf(other) +
-                                 QStringLiteral(" is ignored"));
-    }
+    for (const QString& other : std::as_const(others))
+        note(other, QStringLiteral("Two spellings of one file: ") + FileNameMatch::nameOf(path) +
+                        QStringLiteral(" is used, ") + FileNameMatch::nameOf(other) +
+                        QStringLiteral(" is ignored"));
     return path;
 }
 
-QStringList IniControl::takeSpellingNotices()
+void IniControl::note(const QString& path, const QString& notice)
 {
-    return std::exchange(ignoredSpellings_, QStringList());
+    if (noticed_.contains(path))
+        return;
+    noticed_.insert(path);
+    notices_.append(notice);
+}
+
+QStringList IniControl::takeNotices()
+{
+    return std::exchange(notices_, QStringList());
 }
 
 bool IniControl::setIniValue(const QString& value)
@@ -101,7 +105,7 @@ bool IniControl::setIniValue(const QString& value)
             switch (FileAppend::write(path, before, *tail, why)) {
             case FileAppend::Result::Appended:
                 loaded.file->setValue(section_, key_, value);
-                cache_.appended(path, *tail);
+                cache_.appended(path);
                 return true;
             case FileAppend::Result::Failed:
                 cache_.forget(path);
@@ -119,10 +123,13 @@ bool IniControl::setIniValue(const QString& value)
         return refuse(QStringLiteral("the file would grow beyond %1 MiB")
                           .arg(ProfileText::MaxFileBytes / (1024 * 1024)));
     }
-    if (const QString why = AtomicReplace::write(path, bytes); !why.isEmpty()) {
+    QString notice;
+    if (const QString why = AtomicReplace::write(path, bytes, &notice); !why.isEmpty()) {
         cache_.forget(path);
         return refuse(why);
     }
+    if (!notice.isEmpty())
+        note(QStringLiteral("owner:") + path, notice);
     cache_.written(path, bytes);
     return true;
 }

@@ -18,9 +18,10 @@ class IniTransaction;
 // - The file part of IniFile matches an existing file of its folder without regard to
 //   case (FileNameMatch); a new file gets the spelling given. Its folder must exist.
 //   When several spellings of it exist, the one given is used if it is among them;
-//   each spelling so passed over is noted once (takeSpellingNotices).
+//   each spelling so passed over is noted once (takeNotices).
 // - setIniValue writes at once and blocks until the data is on disk; the file is
-//   replaced atomically (AtomicReplace) and keeps the layout rules of ProfileFile.
+//   replaced atomically (AtomicReplace) and keeps the layout rules of ProfileFile;
+//   a replaced file whose owner or group could not be kept is noted once (takeNotices).
 //   A write that only adds a new key after the file's last line (a log entry) is
 //   appended in place and synced instead: a crash during it can cut short only that
 //   line, which the next write then ends before it adds its own.
@@ -57,9 +58,10 @@ public:
     // The empty text after a successful write or read.
     const QString& lastWriteError() const { return writeError_; }
     const QString& lastReadError() const { return readError_; }
-    // The notices, one text each, of spellings passed over since the last call (each
-    // spelling once in the control's life), for the owner's error log.
-    QStringList takeSpellingNotices();
+    // The notices, one text each, since the last call, for the owner's error log: of
+    // spellings passed over and of files that could not keep their owner or group
+    // (each spelling and each file once in the control's life).
+    QStringList takeNotices();
 
 Q_SIGNALS:
     void writeRefused(const QString& reason);
@@ -79,6 +81,9 @@ private:
     QString readError_;
     ProfileCache cache_;
     IniTransaction* transaction_ = nullptr; // the open batch of writes, if any
-    QSet<QString> noticed_;                 // spellings passed over (paths)
-    QStringList ignoredSpellings_;          // their notices not yet taken
+    // Notes a notice once for the path it concerns.
+    void note(const QString& path, const QString& notice);
+
+    QSet<QString> noticed_; // paths noted (spellings passed over, owners lost)
+    QStringList notices_;   // notices not yet taken
 };

@@ -81,10 +81,15 @@ bool IniTransaction::flush()
     }
     const QByteArray bytes = file_.serialize();
     sizeBound_ = bytes.size();
-    if (const QString why = AtomicReplace::write(path_, bytes); !why.isEmpty()) {
+    QString notice;
+    if (const QString why = AtomicReplace::write(path_, bytes, &notice); !why.isEmpty()) {
         error_ = why;
         return false;
     }
+    if (!notice.isEmpty())
+        ini_.note(QStringLiteral("owner:") + path_, notice);
+    // The written bytes take the place of the changed lines' own.
+    file_.rebase(bytes);
     dirty_ = false;
     stored_ += std::exchange(pending_, 0);
     return true;

@@ -139,7 +139,7 @@ ProfileCache::Loaded ProfileCache::load(const QString& path)
         forget(path);
         return {nullptr, false, read.error};
     }
-    if (known && read.steady && read.identity == now && read.bytes == it->second.bytes) {
+    if (known && read.steady && read.identity == now && it->second.file.serializesTo(read.bytes)) {
         it->second.racy = isRacy(now);
         it->second.used = clock_;
         return {&it->second.file, true, {}};
@@ -150,7 +150,6 @@ ProfileCache::Loaded ProfileCache::load(const QString& path)
     entry.identity = read.steady ? read.identity : FileIdentity{};
     entry.racy = isRacy(read.identity);
     entry.file = ProfileFile::parse(read.bytes);
-    entry.bytes = std::move(read.bytes);
     return {&entry.file, true, {}};
 }
 
@@ -167,23 +166,22 @@ void ProfileCache::written(const QString& path, const QByteArray& bytes)
     it->second.exists = true;
     it->second.identity = identity;
     it->second.racy = isRacy(identity);
-    it->second.bytes = bytes;
+    it->second.file.rebase(bytes);
 }
 
-void ProfileCache::appended(const QString& path, const QByteArray& bytes)
+void ProfileCache::appended(const QString& path)
 {
     const auto it = entries_.find(path);
     if (it == entries_.end())
         return;
     FileIdentity identity;
     if (!it->second.exists || !FileIdentity::ofPath(path, identity) ||
-        identity.size != it->second.bytes.size() + bytes.size()) {
+        identity.size != it->second.file.size()) {
         entries_.erase(it);
         return;
     }
     it->second.identity = identity;
     it->second.racy = isRacy(identity);
-    it->second.bytes.append(bytes);
 }
 
 void ProfileCache::forget(const QString& path)

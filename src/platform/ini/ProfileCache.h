@@ -36,18 +36,21 @@ public:
     // The current contents of the file at path (an empty file when it is missing).
     // Files over ProfileText::MaxFileBytes and anything but regular files are refused.
     Loaded load(const QString& path);
-    // After a successful write of path with bytes (the serialised loaded file).
+    // After a successful write of path with bytes (the serialised loaded file, which
+    // then shares them).
     void written(const QString& path, const QByteArray& bytes);
-    // After bytes were appended to path in place (and added to the loaded file).
-    void appended(const QString& path, const QByteArray& bytes);
+    // After a line was appended to path in place and added to the loaded file (which
+    // keeps its bytes as its own).
+    void appended(const QString& path);
     void forget(const QString& path);
 
 private:
+    // The parsed file holds the bytes read or written (shared, never copied); only
+    // lines appended since keep bytes of their own.
     struct Entry {
         bool exists = false;
         FileIdentity identity;
         bool racy = true;
-        QByteArray bytes;
         ProfileFile file;
         quint64 used = 0;
     };

@@ -2,6 +2,8 @@
 
 #include "platform/ini/ProfileText.h"
 
+#include <QHashFunctions>
+
 std::optional<QString> ProfileFile::sectionName(const QString& line)
 {
     if (!line.startsWith(QLatin1Char('[')))
@@ -88,22 +90,88 @@ void ProfileFile::replaceText(Line& line, const QByteArray& text)
     setCrLf(line);
 }
 
+QString ProfileFile::foldedKey(quint32 index) const
+{
+    const QByteArrayView raw = text(lines_[index]);
+    const qsizetype eq = raw.indexOf('=');
+    return fold(ProfileText::trimmed(ProfileText::decode(eq >= 0 ? raw.first(eq) : raw)));
+}
+
+QString ProfileFile::foldedSection(quint32 section) const
+{
+    if (section == 0)
+        return QString();
+    return fold(*sectionName(ProfileText::decode(text(lines_[sections_[section].first]))));
+}
+
+quint32 ProfileFile::end(quint32 section) const
+{
+    return section + 1 < sections_.size() ? sections_[section + 1].first : quint32(lines_.size());
+}
+
+quint32 ProfileFile::contentEnd(quint32 section) const
+{
+    const quint32 first = sections_[section].first;
+    quint32 at = end(section);
+    while (at > first && isBlankLine(text(lines_[at - 1])))
+        --at;
+    return at;
+}
+
+quint32 ProfileFile::sectionHash(const QString& folded)
+{
+    return quint32(qHash(folded, QHashSeed::globalSeed()));
+}
+
+quint32 ProfileFile::keyHash(quint32 section, const QString& folded)
+{
+    const std::size_t h =
+        qHash(folded, QHashSeed::globalSeed()) ^ (std::size_t(section) * 0x9e3779b97f4a7c15ULL);
+    return quint32(h ^ (h >> 32));
+}
+
+quint32 ProfileFile::findSection(const QString& folded) const
+{
+    return sectionIndex_.find(sectionHash(folded),
+                              [&](quint32 section) { return foldedSection(section) == folded; });
+}
+
+quint32 ProfileFile::findKey(quint32 section, const QString& folded) const
+{
+    if (folded.isEmpty())
+        return ProfileIndex::None;
+    const quint32 first = sections_[section].first;
+    const quint32 last = end(section);
+    return keyIndex_.find(keyHash(section, folded), [&](quint32 line) {
+        return line >= first && line < last && foldedKey(line) == folded;
+    });
+}
+
 ProfileFile ProfileFile::parse(const QByteArray& bytes)
 {
     ProfileFile file;
     file.source_ = bytes;
+    file.bom_ = ProfileText::bomSize(bytes);
     const QByteArrayView all(file.source_);
 
-    // First the number of lines of each section, so that each holds exactly its lines.
-    std::vector<qsizetype> counts{0};
+    // First the counts, so that every vector and index is made once in its final size.
+    qsizetype lineCount = 0;
+    qsizetype sectionCount = 1;
+    qsizetype entryCount = 0;
     ProfileText::scan(all, [&](const ProfileText::Span& span) {
-        if (isSectionLine(all.sliced(span.start, span.size)))
-            counts.push_back(0);
-        ++counts.back();
+        const QByteArrayView raw = all.sliced(span.start, span.size);
+        ++lineCount;
+        if (isSectionLine(raw))
+            ++sectionCount;
+        else if (!isBlankLine(raw))
+            ++entryCount;
         return true;
     });
-    file.sections_.reserve(counts.size());
-    file.sections_.front().lines.reserve(std::size_t(counts.front()));
+    file.lines_.reserve(std::size_t(lineCount));
+    file.sections_.reserve(std::size_t(sectionCount));
+    file.sectionIndex_.reserve(sectionCount);
+    file.keyIndex_.reserve(entryCount);
+    file.sectionIndex_.insert(sectionHash(QString()), 0);
 
     ProfileText::scan(all, [&](const ProfileText::Span& span) {
         const QByteArrayView raw = all.sliced(span.start, span.size);
@@ -114,27 +182,22 @@ ProfileFile ProfileFile::parse(const QByteArray& bytes)
             file.owned_.push_back(raw.toByteArray());
             line = Line{quint32(file.owned_.size() - 1), OwnedBit | end};
         }
+        const quint32 index = quint32(file.lines_.size());
+        file.lines_.push_back(line);
         if (isSectionLine(raw)) {
             const QString folded = fold(*sectionName(ProfileText::decode(raw)));
-            if (!file.sectionIndex_.contains(folded))
-                file.sectionIndex_.insert(folded, int(file.sections_.size()));
-            Section section;
-            section.lines.reserve(std::size_t(counts[file.sections_.size()]));
-            section.lines.push_back(line);
-            section.lastContent = 0;
-            file.sections_.push_back(std::move(section));
+            const quint32 number = quint32(file.sections_.size());
+            file.sections_.push_back(Section{index});
+            if (file.findSection(folded) == ProfileIndex::None)
+                file.sectionIndex_.insert(sectionHash(folded), number);
             return true;
         }
-        Section& section = file.sections_.back();
-        const int index = int(section.lines.size());
-        section.lines.push_back(line);
         if (isBlankLine(raw))
             return true;
-        section.lastContent = index;
-        const qsizetype eq = raw.indexOf('=');
-        const QString key = fold(ProfileText::trimmed(ProfileText::decode(eq >= 0 ? raw.first(eq) : raw)));
-        if (!key.isEmpty() && !section.keys.contains(key))
-            section.keys.insert(key, index);
+        const quint32 number = quint32(file.sections_.size() - 1);
+        const QString key = file.foldedKey(index);
+        if (!key.isEmpty() && file.findKey(number, key) == ProfileIndex::None)
+            file.keyIndex_.insert(keyHash(number, key), index);
         return true;
     });
     return file;
@@ -142,54 +205,65 @@ ProfileFile ProfileFile::parse(const QByteArray& bytes)
 
 qsizetype ProfileFile::size() const
 {
-    qsizetype size = 0;
-    for (const Section& section : sections_)
-        for (const Line& line : section.lines)
-            size += text(line).size() + eol(line).size();
+    qsizetype size = bom_;
+    for (const Line& line : lines_)
+        size += text(line).size() + eol(line).size();
     return size;
+}
+
+bool ProfileFile::serializesTo(QByteArrayView bytes) const
+{
+    if (bytes.size() != size() || bytes.first(bom_) != QByteArrayView(source_).first(bom_))
+        return false;
+    qsizetype at = bom_;
+    for (const Line& line : lines_) {
+        for (const QByteArrayView piece : {text(line), eol(line)}) {
+            if (bytes.sliced(at, piece.size()) != piece)
+                return false;
+            at += piece.size();
+        }
+    }
+    return true;
 }
 
 QByteArray ProfileFile::serialize() const
 {
     QByteArray bytes;
     bytes.reserve(size());
-    for (const Section& section : sections_)
-        for (const Line& line : section.lines)
-            bytes.append(text(line)).append(eol(line));
+    bytes.append(QByteArrayView(source_).first(bom_));
+    for (const Line& line : lines_)
+        bytes.append(text(line)).append(eol(line));
     return bytes;
+}
+
+void ProfileFile::rebase(const QByteArray& bytes)
+{
+    if (bytes.size() > MaxSourceSize)
+        return; // a line's place could not say where it lies
+    qsizetype at = bom_;
+    for (Line& line : lines_) {
+        const qsizetype size = text(line).size();
+        line = Line{quint32(at), (quint32(size) << SizeShift) | (line.bits & 3)};
+        at += size + eol(line).size();
+    }
+    owned_.clear();
+    source_ = bytes;
 }
 
 int ProfileFile::lineCount() const
 {
-    int count = 0;
-    for (const Section& section : sections_)
-        count += int(section.lines.size());
-    return count;
-}
-
-const ProfileFile::Section* ProfileFile::find(QStringView section) const
-{
-    const auto it = sectionIndex_.constFind(fold(ProfileText::trimmed(section)));
-    return it == sectionIndex_.cend() ? nullptr : &sections_[std::size_t(*it)];
-}
-
-int ProfileFile::findLine(const Section& section, QStringView key) const
-{
-    const QString folded = fold(ProfileText::trimmed(key));
-    if (folded.isEmpty())
-        return -1;
-    return section.keys.value(folded, -1);
+    return int(lines_.size());
 }
 
 std::optional<QString> ProfileFile::value(QStringView section, QStringView key) const
 {
-    const Section* s = find(section);
-    if (!s)
+    const quint32 s = findSection(fold(ProfileText::trimmed(section)));
+    if (s == ProfileIndex::None)
         return std::nullopt;
-    const int index = findLine(*s, key);
-    if (index < 0)
+    const quint32 index = findKey(s, fold(ProfileText::trimmed(key)));
+    if (index == ProfileIndex::None)
         return std::nullopt;
-    const QString line = ProfileText::decode(text(s->lines[std::size_t(index)]));
+    const QString line = ProfileText::decode(text(lines_[index]));
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
         return QString();
@@ -198,19 +272,14 @@ std::optional<QString> ProfileFile::value(QStringView section, QStringView key) 
 
 bool ProfileFile::hasKey(QStringView section, QStringView key) const
 {
-    const Section* s = find(section);
-    return s && findLine(*s, key) >= 0;
+    const quint32 s = findSection(fold(ProfileText::trimmed(section)));
+    return s != ProfileIndex::None && findKey(s, fold(ProfileText::trimmed(key))) != ProfileIndex::None;
 }
 
 void ProfileFile::endLastLine()
 {
-    for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
-        if (s->lines.empty())
-            continue;
-        if (!hasEol(s->lines.back()))
-            setCrLf(s->lines.back());
-        return;
-    }
+    if (!lines_.empty() && !hasEol(lines_.back()))
+        setCrLf(lines_.back());
 }
 
 bool ProfileFile::setValue(QStringView section, QStringView key, const QString& value)
@@ -221,24 +290,23 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
     const QString foldedKey = fold(keyText);
     const QByteArray valueBytes = value.toUtf8();
 
-    const auto found = sectionIndex_.constFind(foldedSection);
-    if (found == sectionIndex_.cend()) {
+    const quint32 s = findSection(foldedSection);
+    if (s == ProfileIndex::None) {
         endLastLine();
-        Section added;
-        added.lines.push_back(ownedLine('[' + sectionText.toUtf8() + ']'));
-        added.lines.push_back(ownedLine(keyText.toUtf8() + '=' + valueBytes));
-        added.keys.insert(foldedKey, 1);
-        added.lastContent = 1;
-        sectionIndex_.insert(foldedSection, int(sections_.size()));
-        sections_.push_back(std::move(added));
+        const quint32 number = quint32(sections_.size());
+        const quint32 first = quint32(lines_.size());
+        lines_.push_back(ownedLine('[' + sectionText.toUtf8() + ']'));
+        lines_.push_back(ownedLine(keyText.toUtf8() + '=' + valueBytes));
+        sections_.push_back(Section{first});
+        sectionIndex_.insert(sectionHash(foldedSection), number);
+        keyIndex_.insert(keyHash(number, foldedKey), first + 1);
         return true;
     }
 
-    Section& s = sections_[std::size_t(*found)];
-    const int index = s.keys.value(foldedKey, -1);
-    if (index >= 0) {
+    const quint32 index = findKey(s, foldedKey);
+    if (index != ProfileIndex::None) {
         // The key keeps the spelling it has in the file.
-        Line& line = s.lines[std::size_t(index)];
+        Line& line = lines_[index];
         const QByteArray changed = keyOf(ProfileText::decode(text(line))).toUtf8() + '=' + valueBytes;
         if (changed == text(line))
             return false;
@@ -246,29 +314,33 @@ bool ProfileFile::setValue(QStringView section, QStringView key, const QString& 
         return true;
     }
 
-    const int at = s.lastContent + 1;
-    if (at > 0 && !hasEol(s.lines[std::size_t(at - 1)]))
-        setCrLf(s.lines[std::size_t(at - 1)]); // the file's last line had no line end
+    const quint32 at = contentEnd(s);
+    if (at > sections_[s].first && !hasEol(lines_[at - 1]))
+        setCrLf(lines_[at - 1]); // the file's last line had no line end
     const Line added = ownedLine(keyText.toUtf8() + '=' + valueBytes);
-    s.lines.insert(s.lines.begin() + at, added);
-    // Entries all stand at or before lastContent, so no index of the section moves.
-    s.keys.insert(foldedKey, at);
-    s.lastContent = at;
+    lines_.insert(lines_.begin() + at, added);
+    // Entries of this section all stand before the new line; those of later sections
+    // move down by one (in the last section only blank lines follow it).
+    if (std::size_t(s) + 1 < sections_.size()) {
+        for (std::size_t later = s + 1; later < sections_.size(); ++later)
+            ++sections_[later].first;
+        keyIndex_.shiftFrom(at);
+    }
+    keyIndex_.insert(keyHash(s, foldedKey), at);
     return true;
 }
 
 std::optional<QByteArray> ProfileFile::appendedBytes(QStringView section, QStringView key,
                                                      const QString& value) const
 {
-    const auto found = sectionIndex_.constFind(fold(ProfileText::trimmed(section)));
-    if (found == sectionIndex_.cend() || std::size_t(*found) + 1 != sections_.size())
+    const quint32 s = findSection(fold(ProfileText::trimmed(section)));
+    if (s == ProfileIndex::None || std::size_t(s) + 1 != sections_.size())
         return std::nullopt;
-    const Section& s = sections_.back();
     const QString keyText = ProfileText::trimmed(key);
-    if (s.lastContent + 1 != int(s.lines.size()) || s.keys.contains(fold(keyText)))
+    if (contentEnd(s) != lines_.size() || findKey(s, fold(keyText)) != ProfileIndex::None)
         return std::nullopt;
     QByteArray bytes;
-    if (!s.lines.empty() && !hasEol(s.lines.back()))
+    if (!lines_.empty() && !hasEol(lines_.back()))
         bytes = "\r\n";
     bytes += keyText.toUtf8() + '=' + value.toUtf8() + "\r\n";
     return bytes;

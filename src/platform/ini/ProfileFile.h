@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ini/ProfileIndex.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -26,10 +27,13 @@
 //   section, a new section at the end of the file.
 // The class checks no layout rules: callers pass names and values that ProfileRules
 // accepted.
+// - A UTF-8 byte-order mark at the start of the file belongs to no line (an editor
+//   put it there): the first section is found behind it, and it stays in place.
 // Memory: the parsed file shares the bytes it was parsed from and keeps, per line,
-// only where the line lies in them (8 bytes); only changed and added lines own bytes
-// of their own. Names are kept once per section and once per distinct key, so any
-// file reads in a small multiple of its size.
+// only where the line lies in them (8 bytes), per section 8 bytes, and one index
+// of sections and one of keys that hold no names (ProfileIndex); only changed and
+// added lines own bytes of their own. So any file reads in a small multiple of its
+// size, however many sections or keys it has.
 class ProfileFile {
 public:
     ProfileFile() = default; // the empty (or missing) file
@@ -53,6 +57,12 @@ public:
     std::optional<QByteArray> appendedBytes(QStringView section, QStringView key, const QString& value) const;
     // The size of serialize() in bytes.
     qsizetype size() const;
+    // Whether serialize() would give bytes (without making it).
+    bool serializesTo(QByteArrayView bytes) const;
+    // After bytes, the result of serialize(), were written: the file holds its lines
+    // in them from now on, so that changed lines give up their own bytes and the
+    // file shares the bytes kept of it (no change of what it holds).
+    void rebase(const QByteArray& bytes);
 
     int lineCount() const;
 
@@ -64,10 +74,10 @@ private:
         quint32 start = 0;
         quint32 bits = 0;
     };
+    // A section's lines are lines_[first, first of the next section); its section line
+    // comes first, except in the leading block (section 0).
     struct Section {
-        std::vector<Line> lines;  // the section line first, except in the leading block
-        QHash<QString, int> keys; // folded key -> index in lines of its first entry
-        int lastContent = -1;     // index of the last non-blank line, -1 when none
+        quint32 first = 0;
     };
 
     QByteArrayView text(const Line& line) const;
@@ -81,12 +91,26 @@ private:
     static QString fold(QStringView name);
     // The key of an entry line, blanks dropped; empty for a blank line.
     static QString keyOf(const QString& line);
-    const Section* find(QStringView section) const;
-    int findLine(const Section& section, QStringView key) const;
+    // The folded key of the entry line at index (empty for a line without a key).
+    QString foldedKey(quint32 index) const;
+    // The folded name of a section (empty for the leading block).
+    QString foldedSection(quint32 section) const;
+    quint32 end(quint32 section) const;
+    // The index after the last non-blank line of a section (its first when it has none).
+    quint32 contentEnd(quint32 section) const;
+    static quint32 sectionHash(const QString& folded);
+    static quint32 keyHash(quint32 section, const QString& folded);
+    // The section of a folded name, or ProfileIndex::None.
+    quint32 findSection(const QString& folded) const;
+    // The line of a folded key in a section, or ProfileIndex::None.
+    quint32 findKey(quint32 section, const QString& folded) const;
     void endLastLine();
 
-    QByteArray source_;                        // the bytes parsed (shared, not copied)
-    std::vector<QByteArray> owned_;            // texts of changed and added lines
+    QByteArray source_;             // the bytes parsed (shared, not copied)
+    qsizetype bom_ = 0;             // the byte-order mark in front of the first line
+    std::vector<QByteArray> owned_; // texts of changed and added lines
+    std::vector<Line> lines_;
     std::vector<Section> sections_{Section{}}; // [0] is the block above the first section
-    QHash<QString, int> sectionIndex_{{QString(), 0}};
+    ProfileIndex sectionIndex_;                // section numbers by folded name
+    ProfileIndex keyIndex_;                    // entry lines by section and folded key
 };

@@ -25,7 +25,8 @@ QString ProfileText::decode(QByteArrayView line)
     }
     if (ascii)
         return QString::fromLatin1(line);
-    // A byte-order mark stays a character: the line is shown and matched as stored.
+    // A byte-order mark inside the text stays a character (the one at the start of a
+    // file is no part of any line, see scan).
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(line);

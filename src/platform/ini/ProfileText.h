@@ -33,7 +33,15 @@ public:
         int eolSize = 0;
     };
 
-    // Splits at CR LF, lone LF and lone CR. A final line end does not open another
+    // The length of the UTF-8 byte-order mark that opens bytes (3), or 0. Editors put
+    // one in front of a file; it belongs to no line.
+    static qsizetype bomSize(QByteArrayView bytes)
+    {
+        return bytes.startsWith(QByteArrayView("\xef\xbb\xbf")) ? 3 : 0;
+    }
+
+    // Splits at CR LF, lone LF and lone CR, after a byte-order mark at the start (which
+    // is no part of the first line). A final line end does not open another
     // line: "a\r\nb\r\n" is two lines, "" none, "\r\n" one empty line. At most
     // maxLines lines (-1: all).
     static std::vector<RawLine> split(const QByteArray& bytes, qsizetype maxLines = -1);
@@ -43,7 +51,7 @@ public:
     {
         const qsizetype n = bytes.size();
         const char* data = bytes.data();
-        qsizetype start = 0;
+        qsizetype start = bomSize(bytes);
         while (start < n) {
             qsizetype end = start;
             while (end < n && data[end] != '\r' && data[end] != '\n')

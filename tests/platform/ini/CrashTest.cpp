@@ -110,7 +110,7 @@ TEST(ProfileCrash, killedWriterLeavesOldOrNewFile)
         EXPECT_EQ(FileNameMatch::resolve(folder.file(QStringLiteral("crash.INI"))),
                   folder.file(QStringLiteral("Crash.INI")));
         // The next start clears what the kill left, and only that.
-        AtomicReplace::removeStale(folder.path());
+        AtomicReplace::removeStale(folder.path(), {QStringLiteral("Crash.INI")});
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("Crash.INI")});
         EXPECT_EQ(folder.read(QStringLiteral("Crash.INI")), bytes);

@@ -91,6 +91,15 @@ const WriteCase writeCases[] = {
     {"sectionNameTrimmed", QByteArray(""), "  S  ", "k", "v", "[S]\r\nk=v\r\n"},
     {"latin1LineKeptAndMatched", QByteArray("[A]\r\nname=J\xe9r\xf4me\r\nk=1\r\n"), "A", "k", "2",
      "[A]\r\nname=J\xe9r\xf4me\r\nk=2\r\n"},
+    {"byteOrderMarkKeyReplaced", QByteArray("\xef\xbb\xbf[ValidUsers]\r\nBAD1=REJECT\r\n"), "ValidUsers",
+     "BAD1", "Validated thru QRZ", "\xef\xbb\xbf[ValidUsers]\r\nBAD1=Validated thru QRZ\r\n"},
+    {"byteOrderMarkNewKeyInFirstSection", QByteArray("\xef\xbb\xbf[Quorvane]\r\nCallSign=W1AW\r\n[Mode]\r\n"),
+     "Quorvane", "Attended", " 1", "\xef\xbb\xbf[Quorvane]\r\nCallSign=W1AW\r\nAttended= 1\r\n[Mode]\r\n"},
+    {"byteOrderMarkNewKeyAppended", QByteArray("\xef\xbb\xbf[ValidUsers]\r\nW1PEER=Club\r\n"), "ValidUsers",
+     "K7", "x", "\xef\xbb\xbf[ValidUsers]\r\nW1PEER=Club\r\nK7=x\r\n"},
+    {"byteOrderMarkAloneThenSection", QByteArray("\xef\xbb\xbf"), "A", "k", "v",
+     "\xef\xbb\xbf[A]\r\nk=v\r\n"},
+    {"byteOrderMarkAloneThenTopKey", QByteArray("\xef\xbb\xbf"), "", "k", "v", "\xef\xbb\xbfk=v\r\n"},
     {"utf8ValueWritten", QByteArray("[A]\r\n"), "A", "QTH",
      "K\xc3\xb8"
      "benhavn",
@@ -149,7 +158,9 @@ const ReadCase readCases[] = {
     {"bracketNeverClosedIsKey", "[A]\r\n[B\r\nk=1\r\n", "A", "k", "1"},
     {"latin1Value", "[A]\r\nname=J\xe9r\xf4me\r\n", "A", "name", "J\xc3\xa9r\xc3\xb4me"},
     {"utf8Value", "[A]\r\nname=J\xc3\xa9r\xc3\xb4me\r\n", "A", "name", "J\xc3\xa9r\xc3\xb4me"},
-    {"byteOrderMarkIsNoSection", "\xef\xbb\xbf[A]\r\nk=1\r\n", "A", "k", ""},
+    {"byteOrderMarkIsNoPartOfTheFirstLine", "\xef\xbb\xbf[A]\r\nk=1\r\n", "A", "k", "1"},
+    {"byteOrderMarkBeforeKeyAboveSections", "\xef\xbb\xbftop=1\r\n[A]\r\n", "", "top", "1"},
+    {"byteOrderMarkAfterTheStartIsText", "[A]\r\n\xef\xbb\xbf[B]\r\nk=1\r\n", "B", "k", ""},
     {"nulBytesAreText", QByteArray("[A]\r\nj=a\0b\r\nk=1\r\n", 17), "A", "k", "1"},
 };
 
@@ -170,6 +181,9 @@ TEST(ProfileText, splitsAtEveryLineEndWithoutAddingALine)
         {"a\rb\r", {{"a", "\r"}, {"b", "\r"}}},
         {"a\n\rb", {{"a", "\n"}, {"", "\r"}, {"b", ""}}},
         {"a\r\r\nb", {{"a", "\r"}, {"", "\r\n"}, {"b", ""}}},
+        {"\xef\xbb\xbf[A]\r\n", {{"[A]", "\r\n"}}},
+        {"\xef\xbb\xbf", {}},
+        {"a\n\xef\xbb\xbf", {{"a", "\n"}, {"\xef\xbb\xbf", ""}}},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<QByteArray, QByteArray>> got;
@@ -200,4 +214,42 @@ TEST(ProfileFileParse, survivesBinaryGarbage)
     EXPECT_TRUE(copy.serialize().startsWith(junk));
 }
 
+} // namespace
+
+namespace {
+// Writes one after another, before and after the file takes the written bytes as its
+// own, find each section's keys where the lines inserted above them moved them.
+TEST(ProfileFileWrites, insertedLinesMoveTheKeysBelowThem)
+{
+    ProfileFile file = ProfileFile::parse("\xef\xbb\xbf[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n[C]\r\nc=3");
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char* value;
+        bool rebase; // the bytes written so far become the file's own first
+    } writes[] = {
+        {u"A", u"x", "1", false}, {u"b", u"B", "5", false}, {u"C", u"y", "2", true},
+        {u"A", u"a", "9", false}, {u"B", u"z", "3", true},  {u"a", u"w", "4", false},
+    };
+    for (const auto& w : writes) {
+        if (w.rebase)
+            file.rebase(file.serialize());
+        EXPECT_TRUE(file.setValue(w.section, w.key, QString::fromLatin1(w.value)));
+    }
+    EXPECT_EQ(
+        file.serialize(),
+        QByteArray("\xef\xbb\xbf[A]\r\na=9\r\nx=1\r\nw=4\r\n\r\n[B]\r\nb=5\r\nz=3\r\n[C]\r\nc=3\r\ny=2\r\n"));
+    EXPECT_EQ(file.size(), file.serialize().size());
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        const char* value;
+    } reads[] = {{u"A", u"a", "9"}, {u"A", u"x", "1"}, {u"A", u"w", "4"}, {u"B", u"b", "5"},
+                 {u"B", u"z", "3"}, {u"C", u"c", "3"}, {u"C", u"y", "2"}};
+    for (const auto& r : reads)
+        EXPECT_EQ(file.value(r.section, r.key), QString::fromLatin1(r.value));
+    EXPECT_FALSE(file.hasKey(u"A", u"b"));
+    EXPECT_FALSE(file.hasKey(u"C", u"x"));
+    EXPECT_EQ(ProfileFile::parse(file.serialize()).value(u"c", u"Y"), QStringLiteral("2"));
+}
 } // namespace

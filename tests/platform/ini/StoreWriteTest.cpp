@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -130,11 +132,103 @@ TEST_F(StoreWriteTest, appendsFollowChangesOfOtherPrograms)
     EXPECT_EQ(folder.read(QStringLiteral("Log.INI")), QByteArray("[L]\r\na=1\r\nb=2\r\nx=9\r\nc=3\r\n"));
 }
 
-// Only the store's own temporary files go; everything else in the folder stays.
-TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
+// A shared file keeps its owner, group and mode through a replace and an append,
+// reached directly or through a link; the process (root here) gives them back.
+TEST_F(StoreWriteTest, aReplacedFileKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner and group";
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("shared")));
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        bool linked;
+        const char* key; // an existing key is replaced, a new one appended
+    } cases[] = {
+        {"groupOfLinkedFileReplaced", 0, 42, true, "CallSign"},
+        {"groupOfLinkedFileAppended", 0, 42, true, "New"},
+        {"ownerAndGroupReplaced", 1234, 42, false, "CallSign"},
+        {"ownerAndGroupAppended", 1234, 4321, false, "New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.linked ? folder.file(QStringLiteral("shared/quorvane.ini"))
+                                      : folder.file(QStringLiteral("Quorvane.INI"));
+        QFile::remove(folder.file(QStringLiteral("Quorvane.INI")));
+        ASSERT_TRUE(
+            folder.write(c.linked ? QStringLiteral("shared/quorvane.ini") : QStringLiteral("Quorvane.INI"),
+                         "[Quorvane]\r\nCallSign=W1AW\r\n"));
+        if (c.linked) {
+            ASSERT_EQ(::symlink("shared/quorvane.ini",
+                                QFile::encodeName(folder.file(QStringLiteral("Quorvane.INI"))).constData()),
+                      0);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const ino_t before = statOf(file).st_ino;
+        ASSERT_TRUE(write(QStringLiteral("Quorvane.INI"), QStringLiteral("Quorvane"),
+                          QString::fromLatin1(c.key), QStringLiteral("K1ABC")))
+            << ini.lastWriteError().toStdString();
+        const struct stat after = statOf(file);
+        EXPECT_EQ(after.st_ino != before, QByteArray(c.key) == "CallSign") << "replaced, not appended";
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("Quorvane.INI"))).isSymLink(), c.linked);
+        EXPECT_TRUE(ini.takeNotices().isEmpty());
+    }
+}
+
+// A process that may not give the file back to its owner still replaces it, keeps
+// the group it belongs to, and notes once what it could not keep.
+TEST_F(StoreWriteTest, anOwnerThatCannotBeKeptIsNotedOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set up a file of another owner";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    ASSERT_TRUE(folder.write(QStringLiteral("Radio.INI"), "[RADIO]\r\nPORT= 1\r\n"));
+    const QByteArray file = QFile::encodeName(folder.file(QStringLiteral("Radio.INI")));
+    ASSERT_EQ(::chown(file.constData(), 1234, 4321), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0666), 0);
+    // A child that is an ordinary user (uid 4000) of the file's group.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {4321};
+        if (::setgroups(1, groups) != 0 || ::setgid(4321) != 0 || ::setuid(4000) != 0)
+            ::_exit(10);
+        if (!write(QStringLiteral("Radio.INI"), QStringLiteral("RADIO"), QStringLiteral("PORT"),
+                   QStringLiteral(" 2")) ||
+            !write(QStringLiteral("Radio.INI"), QStringLiteral("RADIO"), QStringLiteral("PORT"),
+                   QStringLiteral(" 3")))
+            ::_exit(11);
+        const QStringList notices = ini.takeNotices();
+        if (notices !=
+            QStringList{QStringLiteral("cannot keep the owner of Radio.INI: Operation not permitted")})
+            ::_exit(12);
+        const struct stat st = statOf(folder.file(QStringLiteral("Radio.INI")));
+        ::_exit(st.st_uid == 4000 && st.st_gid == 4321 && (st.st_mode & 07777) == 0666 ? 0 : 13);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folder.read(QStringLiteral("Radio.INI")), QByteArray("[RADIO]\r\nPORT= 3\r\n"));
+}
+
+// The station's own files, as the start-up names them.
+const QStringList Own = {QStringLiteral("Quorvane.INI"), QStringLiteral("Users.INI"),
+                         QStringLiteral("Log.INI"),      QStringLiteral("Log.1.INI"),
+                         QStringLiteral("Radio.INI"),    QStringLiteral("TNC.INI")};
+
+// Only the store's own temporary files of the files named go, in any spelling of
+// those names; other programs' files of a like name and everything else stay.
+TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresTemporariesOfTheFilesNamed)
 {
     const QStringList stale = {QStringLiteral(".Users.INI.3k9z0a1b2c3d4.tmp"),
-                               QStringLiteral(".Log.INI.0.tmp"), QStringLiteral(".a.b.c.tmp")};
+                               QStringLiteral(".Log.INI.0.tmp"), QStringLiteral(".USERS.INI.7f.tmp"),
+                               QStringLiteral(".quorvane.ini.k2.tmp"), QStringLiteral(".Log.1.INI.z.tmp")};
     const QStringList kept = {QStringLiteral("Users.INI"),
                               QStringLiteral(".Users.INI.tmp"),
                               QStringLiteral(".Users.INI.ABC.tmp"),
@@ -142,7 +236,12 @@ TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
                               QStringLiteral("..abc.tmp"),
                               QStringLiteral(".Users.INI.abc.tmp~"),
                               QStringLiteral(".Users.INI.abcdefghijklmn.tmp"),
-                              QStringLiteral("Rcv_Buffer.Tmp")};
+                              QStringLiteral("Rcv_Buffer.Tmp"),
+                              QStringLiteral(".a.b.c.tmp"),
+                              QStringLiteral(".notes.txt.k2.tmp"),
+                              QStringLiteral(".quorvane.lst.7f.tmp"),
+                              QStringLiteral(".Users.INI.bak.7f.tmp"),
+                              QStringLiteral(".Log.2.INI.7f.tmp")};
     for (const QString& name : stale + kept)
         ASSERT_TRUE(folder.write(name, "x"));
     // A folder and a link of the pattern are not files the store made.
@@ -151,12 +250,12 @@ TEST_F(StoreWriteTest, removeStaleTakesOnlyTheStoresOwnTemporaryFiles)
                         QFile::encodeName(folder.file(QStringLiteral(".TNC.INI.abc.tmp"))).constData()),
               0);
 
-    EXPECT_EQ(AtomicReplace::removeStale(folder.path()), int(stale.size()));
+    EXPECT_EQ(AtomicReplace::removeStale(folder.path(), Own), int(stale.size()));
     QStringList expected =
         kept + QStringList{QStringLiteral(".Radio.INI.abc.tmp"), QStringLiteral(".TNC.INI.abc.tmp")};
     expected.sort();
     EXPECT_EQ(names(), expected);
-    EXPECT_EQ(AtomicReplace::removeStale(folder.file(QStringLiteral("missing"))), 0);
+    EXPECT_EQ(AtomicReplace::removeStale(folder.file(QStringLiteral("missing")), Own), 0);
 }
 
 // A settings file linked into a shared folder leaves its temporaries there: those of
@@ -167,6 +266,11 @@ TEST_F(StoreWriteTest, removeStaleTakesTheOldTemporariesOfALinkedFileInItsFolder
     ASSERT_TRUE(shared.write(QStringLiteral("users.ini"), "[ValidUsers]\r\n"));
     ASSERT_EQ(::symlink(QFile::encodeName(shared.file(QStringLiteral("users.ini"))).constData(),
                         QFile::encodeName(folder.file(QStringLiteral("Users.INI"))).constData()),
+              0);
+    // A link of another program, named like a settings file: its file's temporaries stay.
+    ASSERT_TRUE(shared.write(QStringLiteral("other.ini"), "[x]\r\n"));
+    ASSERT_EQ(::symlink(QFile::encodeName(shared.file(QStringLiteral("other.ini"))).constData(),
+                        QFile::encodeName(folder.file(QStringLiteral("Notes.INI"))).constData()),
               0);
     const auto age = [&](const QString& name, long seconds) {
         const time_t then = ::time(nullptr) - seconds;
@@ -189,7 +293,7 @@ TEST_F(StoreWriteTest, removeStaleTakesTheOldTemporariesOfALinkedFileInItsFolder
         ASSERT_TRUE(shared.write(QString::fromLatin1(c.name), "x"));
         ASSERT_TRUE(age(QString::fromLatin1(c.name), c.age));
     }
-    EXPECT_EQ(AtomicReplace::removeStale(folder.path()), 1);
+    EXPECT_EQ(AtomicReplace::removeStale(folder.path(), Own), 1);
     for (const auto& c : cases)
         EXPECT_EQ(shared.exists(QString::fromLatin1(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Users.INI"))).isSymLink());
@@ -210,7 +314,7 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
                   QString::fromLatin1(c.found))
             << c.asked;
     EXPECT_EQ(
-        ini.takeSpellingNotices(),
+        ini.takeNotices(),
         (QStringList{QStringLiteral("Two spellings of one file: Users.INI is used, USERS.INI is ignored"),
                      QStringLiteral("Two spellings of one file: USERS.INI is used, Users.INI is ignored")}));
     ASSERT_TRUE(write(QStringLiteral("Users.INI"), QStringLiteral("ValidUsers"), QStringLiteral("K1ABC"),
@@ -218,7 +322,7 @@ TEST_F(StoreWriteTest, theSpellingAskedForIsUsedAndTheOtherIsNotedOnce)
     EXPECT_EQ(folder.read(QStringLiteral("Users.INI")),
               QByteArray("[ValidUsers]\r\nW1AW=exact\r\nK1ABC=x\r\n"));
     EXPECT_EQ(folder.read(QStringLiteral("USERS.INI")), QByteArray("[ValidUsers]\r\nW1AW=upper\r\n"));
-    EXPECT_TRUE(ini.takeSpellingNotices().isEmpty()) << "each once";
+    EXPECT_TRUE(ini.takeNotices().isEmpty()) << "each once";
 
     // A batch on one spelling holds that file alone.
     {

@@ -147,7 +147,13 @@ TEST_F(UsersListImportTest, aUsersFileTheStoreRefuses_stopsTheImportAtOnce)
     ASSERT_TRUE(folder.write(QStringLiteral("Quorvane.lst"), list));
     dialogs.answerMessage(Dialogs::Answer::Yes);
     import.Import_Users_List();
-    EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  0 Users processed in INI")});
+    // The window says why, as the error log does.
+    EXPECT_EQ(rcv(), (QStringList{QStringLiteral("INFO:  0 Users processed in INI"),
+                                  QStringLiteral("INFO:  Import stopped: Not stored in Users.INI, section "
+                                                 "\"ValidUsers\", key \"K0\": ") +
+                                      folder.file(QStringLiteral("Users.INI")) +
+                                      QStringLiteral(" is not a regular file")}))
+        << rcv().join(QLatin1Char('|')).toStdString();
     const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
     EXPECT_EQ(errors.count("\r\n"), 2) << errors.toStdString(); // the section line and one entry
     EXPECT_TRUE(errors.contains("=Not stored in Users.INI")) << errors.toStdString();
@@ -175,7 +181,10 @@ TEST_F(UsersListImportTest, aWriteRefusedMidway_stopsThereAndCountsWhatReachedTh
     });
     dialogs.answerMessage(Dialogs::Answer::Yes);
     everyWrite.Import_Users_List();
-    EXPECT_EQ(rcv(), QStringList{QStringLiteral("INFO:  5 Users processed in INI")});
+    EXPECT_EQ(rcv(), (QStringList{
+                         QStringLiteral("INFO:  5 Users processed in INI"),
+                         QStringLiteral("INFO:  Import stopped: cannot replace Users.INI: Is a directory")}))
+        << rcv().join(QLatin1Char('|')).toStdString();
     const QByteArray errors = folder.read(QStringLiteral("Error.INI"));
     EXPECT_EQ(errors.count("\r\n"), 2) << errors.toStdString();
     EXPECT_EQ(dialogs.asked().size(), 1u);

@@ -157,9 +157,9 @@ TEST_F(SettingsTest, refusedWriteIsLoggedOnceWithItsReason)
         (QStringList{
             QStringLiteral("[Error Entries]"),
             QStringLiteral("19/12/96 03:04:05 PM=Not stored in Users.INI, section \"ValidUsers\", key "
-                           "\"K1=AB\": the key holds \"=\" Module:Write_INI"),
+                           "\"K1=AB\": the key holds \"=\" (value \"v\") Module:Write_INI"),
             QStringLiteral("19/12/96 03:04:05 PM #2=Not stored in Users.INI, section \"ValidUsers\", key "
-                           "\"K1AB\": the value holds a line break Module:Write_INI")}));
+                           "\"K1AB\": the value holds a line break (value \"a [X]\") Module:Write_INI")}));
 }
 
 TEST_F(SettingsTest, refusalOfTheErrorLogEndsThere)
