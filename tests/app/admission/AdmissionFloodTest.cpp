@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -50,14 +50,16 @@ private:
 };
 
 // How far the stack has grown below where the test began, in bytes: the depth to which
-// handlers have nested.
+// handlers have nested. (Under the address sanitizer locals may live off the stack.)
 struct StackDepth {
-    const char* top = nullptr;
-    std::ptrdiff_t deepest = 0;
+    std::uintptr_t top = 0;
+    std::uintptr_t deepest = 0;
     void note()
     {
         const char here = 0;
-        deepest = std::max(deepest, top - &here);
+        const auto at = reinterpret_cast<std::uintptr_t>(&here);
+        if (at < top)
+            deepest = std::max(deepest, top - at);
     }
 };
 
@@ -140,7 +142,7 @@ TEST_F(AdmissionFlood, oneQuestionIsOpenAtATimeAndTheCallerInTheBoxIsAskedWhenIt
     dialogs.answerMessage(Dialogs::Answer::Yes); // the one asked after it
     // Every run the flood starts notes how deep it runs.
     const char top = 0;
-    stack.top = &top;
+    stack.top = reinterpret_cast<std::uintptr_t>(&top);
     station->receive.echo = [this](const QString&) { stack.note(); };
     boxes.released = [&] {
         if (floodDone)
@@ -158,7 +160,9 @@ TEST_F(AdmissionFlood, oneQuestionIsOpenAtATimeAndTheCallerInTheBoxIsAskedWhenIt
     // One box open at a time, and the runs of a thousand call signs nest no deeper than
     // a few of them would.
     EXPECT_EQ(boxes.mostOpen, 1);
-    EXPECT_LT(stack.deepest, 256 * 1024) << "bytes of stack";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(stack.deepest, 256u * 1024) << "bytes of stack";
+#endif
     EXPECT_EQ(university->connections(), 1);
     // The question that was open was for the second caller; the next one, for the
     // caller whose call sign stands in the box when it closed, and for no other.
