@@ -27,20 +27,19 @@
 #include <QDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-// The listener serves up to 995 connections at once; with the program's own files
-// that needs more descriptors than the usual soft limit of 1024.
+// The listener holds up to 995 peers at once, as many as the descriptor limit leaves
+// room for beside the program's own files: the soft limit goes up to the hard one.
 void Raise_File_Limit()
 {
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
-        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
 }

@@ -1,5 +1,6 @@
 #include "link/LinkConnections.h"
 
+#include "link/CallerHost.h"
 #include "link/LinkBoxes.h"
 #include "link/LinkPortGrant.h"
 #include "platform/core/OptionGroup.h"
@@ -98,14 +99,17 @@ void LinkConnections::Send_Link_Message(const QString& text)
     if (!text.startsWith(QLatin1String("PKT:")) || tab == TextTab || tab == TncTab)
         Say(QStringLiteral("SND:") + text);
 
-    // The caller side wins when both are up; no line goes out on both. A failed send
-    // leaves the line pending for the next ready report. A send refused while the
-    // connection is up found its send queue full: counted until the queue has drained.
+    // The caller side wins when both are up; no line goes out on both. While a caller
+    // is served, the listener's connection 1 takes the line only when it comes from the
+    // caller's host; otherwise the line goes nowhere and stays pending, as when no link
+    // is up. A failed send leaves the line pending for the next ready report. A send
+    // refused while the connection is up found its send queue full: counted until the
+    // queue has drained.
     if (IPP.winsockLoaded() && IPP.isConnected()) {
         IPP.setEOL(Link_EOL);
         if (!IPP.setDataToSend(Resend_Message + Link_EOL))
             Send_Refused();
-    } else if (IPD.winsockLoaded() && IPD.isConnected(1)) {
+    } else if (IPD.winsockLoaded() && IPD.isConnected(1) && !notTheCaller(ipdHost_)) {
         IPD.setEOL(1, Link_EOL);
         if (!IPD.setDataToSend(1, Resend_Message + Link_EOL))
             Send_Refused();
@@ -193,7 +197,7 @@ void LinkConnections::IPD_DataIn(int id, const QString& text)
 bool LinkConnections::notTheCaller(const QString& host) const
 {
     const QString caller = Trim_Blanks(boxes_.CurrentIP.text());
-    return !caller.isEmpty() && host != caller;
+    return !caller.isEmpty() && !Is_Caller_Host(caller, host);
 }
 
 void LinkConnections::Receive_Line(const QString& text, quint64 source)

@@ -94,8 +94,9 @@ private:
     // The send queue has drained: the burst of refused sends ends unless another comes soon.
     void Queue_Drained();
     // While a caller is served, connection 1 speaks for that caller only when it comes
-    // from the caller's address: another host's lines are dropped and its close does
-    // nothing, as for connection 2.
+    // from the caller's host (compared as addresses, Is_Caller_Host): another host's
+    // lines are dropped, no line is sent to it and its close does nothing, as for
+    // connection 2.
     bool notTheCaller(const QString& host) const;
 
     LinkBoxes& boxes_;

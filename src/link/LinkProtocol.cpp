@@ -128,10 +128,11 @@ LinkProtocol::Asker LinkProtocol::asker() const
 void LinkProtocol::sendAnswer(const Asker& from, const QString& text)
 {
     // The box waited for the operator; meanwhile the asker may have gone and another
-    // peer taken the link. Its answer is then shown here and sent to nobody.
+    // peer taken the link (perhaps under the same call sign). The answer is then sent
+    // to nobody, and the operator is told so.
     const bool sameCaller = state_.Caller_Admitted && boxes_.CallSign[0].text() == from.callSign;
     if (sameCaller && link_.isLinked(from.source))
         link_.Send_Link_Message(text);
     else
-        receive_.Show_Receive(QStringLiteral("SND:") + text);
+        receive_.Show_Receive(AnswerNotSent);
 }

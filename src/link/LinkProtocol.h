@@ -20,12 +20,16 @@ struct StationState;
 // admission that a "CALLSIGN:" line starts, and inside a tone. It keeps no state
 // between lines beyond the count of remote boxes open at once. The answer of a box
 // goes only to the peer that asked: while the connection it came from is still the
-// linked one and its caller still admitted; otherwise it is only shown here.
+// linked one and its caller still admitted; otherwise nothing is sent and the operator
+// is told (AnswerNotSent).
 class LinkProtocol {
 public:
     // The most remote boxes open at once (each waits nested in the one before);
     // a further request is answered as if the station were not attended.
     static constexpr int MaxOpenBoxes = 8;
+    // Shown in place of an answer whose asker has gone.
+    static inline const QString AnswerNotSent =
+        QStringLiteral("SYS:Answer not sent: the node that asked has gone");
 
     LinkProtocol(LinkBoxes& boxes, StationState& state, ReceiveList& receive, LinkConnections& link,
                  const CheckBox& Attended, Dialogs& dialogs);

@@ -1,5 +1,7 @@
 #include "LinkFixture.h"
 
+#include <sys/socket.h>
+
 namespace {
 
 using Link = LinkFixture;
@@ -209,6 +211,22 @@ TEST_F(Link, aCallerPortThatCannotBeBoundIsSaidAtStartUp)
     EXPECT_TRUE(link->Startup_Notices().isEmpty()) << "a free caller port says nothing";
 }
 
+// The peer closes its sending half and reads until the station has closed too: what
+// the station sent before it saw the close has then arrived (TCP keeps the order), and
+// every line the peer sent has been handled.
+QByteArray closeAndReadToTheEnd(QTcpSocket& peer)
+{
+    QByteArray got;
+    while (peer.bytesToWrite() > 0 && peer.waitForBytesWritten(5000)) {
+    }
+    EXPECT_EQ(::shutdown(int(peer.socketDescriptor()), SHUT_WR), 0);
+    EXPECT_TRUE(waitFor([&] {
+        got += peer.readAll();
+        return peer.state() == QAbstractSocket::UnconnectedState;
+    }));
+    return got + peer.readAll();
+}
+
 TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
 {
     struct Case {
@@ -225,35 +243,106 @@ TEST_F(Link, whileACallerIsServedTheListenerHearsOnlyThatCallersHost)
         callTo(caller, true);
         dispatched.clear();
         std::unique_ptr<QTcpSocket> callerPeer;
+        QByteArray fromCaller;
         boxes.CurrentIP.setText(c.served);
         if (!c.served.isEmpty()) {
             ASSERT_TRUE(link->Connect_Caller(c.served));
             ASSERT_TRUE(waitFor([&] { return caller.hasPendingConnections(); }));
             callerPeer.reset(caller.nextPendingConnection());
-            ASSERT_TRUE(waitFor([&] { return link->IPP.isConnected(); }));
+            readLines(*callerPeer, 2, fromCaller);
+            // A line of the served call stays pending after it went out.
+            link->Send_Link_Message(QStringLiteral("CHAT:for the caller only"));
+            EXPECT_EQ(readLines(*callerPeer, 1, fromCaller).value(0),
+                      QStringLiteral("CHAT:for the caller only"));
+            ASSERT_EQ(link->Resend_Message, QStringLiteral("CHAT:for the caller only"));
         }
         auto listenerPeer = connectPeer(c.from);
         ASSERT_TRUE(waitFor([&] { return link->IPD.isConnected(1); }));
         listenerPeer->write("CHAT:from the listener\n\rCALLSIGN:nobody\n\r");
         if (c.heard) {
             EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CALLSIGN:NOBODY")); }));
-        } else {
-            settle(300);
-            EXPECT_TRUE(dispatched.isEmpty()) << dispatched.join(u'|').toStdString();
-            // It is not linked: the shown address stays the caller's, and no line of
-            // the served call (the pending re-send among them) goes to it.
-            EXPECT_EQ(boxes.IpAddr[0].text(), c.served);
-            EXPECT_TRUE(listenerPeer->readAll().isEmpty());
-            // The served caller is still heard.
-            callerPeer->write("CHAT:from the caller\n\r");
-            EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM THE CALLER")); }));
-            EXPECT_FALSE(dispatched.contains(QStringLiteral("CALLSIGN:NOBODY")));
-            // Its close leaves the served call alone.
-            listenerPeer->disconnectFromHost();
-            EXPECT_TRUE(waitFor([&] { return !link->IPD.isConnected(1); }));
-            settle(100);
-            EXPECT_TRUE(link->IPP.isConnected());
-            EXPECT_EQ(boxes.CurrentIP.text(), c.served);
+            continue;
+        }
+        // It is not linked: none of its lines is heard, the shown address stays the
+        // caller's, no line of the served call (the pending re-send among them) goes to
+        // it, and its close leaves the served call alone.
+        EXPECT_TRUE(closeAndReadToTheEnd(*listenerPeer).isEmpty());
+        EXPECT_TRUE(dispatched.isEmpty()) << dispatched.join(u'|').toStdString();
+        EXPECT_FALSE(shown(QStringLiteral("SYS:[IPD-Resending]CHAT:for the caller only")));
+        EXPECT_EQ(boxes.IpAddr[0].text(), c.served);
+        EXPECT_TRUE(link->IPP.isConnected());
+        EXPECT_EQ(boxes.CurrentIP.text(), c.served);
+        // The served caller is still heard.
+        callerPeer->write("CHAT:from the caller\n\r");
+        EXPECT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CHAT:FROM THE CALLER")); }));
+    }
+}
+
+// While the caller side is not up (its connect waits, or failed), the listener stands
+// for the served caller only when its peer comes from the caller's host, however the
+// voice program spells that host's address: received lines and sent ones alike.
+TEST_F(Link, theServedCallersHostIsKnownInEverySpellingBothWays)
+{
+    LinkConnections::Ports ports = link->ports();
+    ports.address.clear(); // every address, IPv4 and IPv6
+    link = std::make_unique<LinkConnections>(boxes, state, receive, status, SndTab, ports);
+    hookUp();
+    ASSERT_TRUE(link->Open_Listener());
+    const bool ipv6 = QTcpServer().listen(QHostAddress::LocalHostIPv6, 0);
+
+    struct Case {
+        QString served; // the address the voice program reports; empty: no caller
+        QString from;   // the listener peer's address
+        bool caller;
+    };
+    const Case cases[] = {
+        {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2"), true},
+        {QStringLiteral("::ffff:127.0.0.2"), QStringLiteral("127.0.0.2"), true},
+        {QStringLiteral("::FFFF:7F00:2"), QStringLiteral("127.0.0.2"), true},
+        {QStringLiteral("0:0:0:0:0:0:0:1"), QStringLiteral("::1"), true},
+        {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"), false},
+        {QStringLiteral("::ffff:127.0.0.2"), QStringLiteral("127.0.0.3"), false},
+        {QStringLiteral("::2"), QStringLiteral("::1"), false},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("::1"), false},
+        {QStringLiteral("caller.invalid"), QStringLiteral("127.0.0.2"), false},
+        {QString(), QStringLiteral("127.0.0.3"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("served " + c.served.toStdString() + ", peer " + c.from.toStdString());
+        const bool fromIpv6 = c.from.contains(u':');
+        if (fromIpv6 && !ipv6) {
+            ADD_FAILURE() << "no IPv6 loopback here";
+            continue;
+        }
+        link->Reset_Link();
+        dispatched.clear();
+        receive.Rcv.clear();
+        link->Resend_Message.clear();
+        boxes.CurrentIP.setText(c.served);
+
+        auto peer = std::make_unique<QTcpSocket>();
+        ASSERT_TRUE(peer->bind(QHostAddress(c.from)));
+        peer->connectToHost(fromIpv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost,
+                            link->IPD.boundPort());
+        ASSERT_TRUE(peer->waitForConnected(5000));
+        ASSERT_TRUE(waitFor([&] { return link->IPD.isConnected(1); }));
+        QByteArray got;
+        if (c.caller)
+            readLines(*peer, 2, got);
+        // Sent: a line of the served call (a TNC's packet, say); received: the peer's.
+        const QString line = QStringLiteral("PKT:for the caller only");
+        link->Send_Link_Message(line);
+        peer->write("CHAT:from the peer\n\r");
+        got += closeAndReadToTheEnd(*peer);
+
+        EXPECT_EQ(dispatched.contains(QStringLiteral("CHAT:FROM THE PEER")), c.caller)
+            << dispatched.join(u'|').toStdString();
+        EXPECT_EQ(got.contains(line.toLatin1() + "\n\r"), c.caller) << got.toStdString();
+        if (!c.caller) {
+            EXPECT_TRUE(got.isEmpty()) << got.toStdString();
+            // Nothing went out: the line stays pending, as with no link up.
+            EXPECT_EQ(link->Resend_Message, line);
+            EXPECT_TRUE(boxes.IpAddr[0].text().isEmpty());
         }
     }
 }

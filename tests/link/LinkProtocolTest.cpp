@@ -199,7 +199,9 @@ TEST_F(Protocol, infoAndRadioRequestLinesAreOnlyShown)
     EXPECT_TRUE(tones.isEmpty());
 }
 
-// The operator answers after the peer that asked has gone and another has taken the link.
+// The operator answers after the peer that asked has gone and another has taken the
+// link, perhaps under the same call sign: the answer goes to nobody, and the operator
+// is told so.
 TEST_F(Protocol, aRemoteBoxIsAnsweredOnlyToThePeerThatAsked)
 {
     Attended.setValue(CheckBox::Checked);
@@ -207,17 +209,27 @@ TEST_F(Protocol, aRemoteBoxIsAnsweredOnlyToThePeerThatAsked)
         QByteArray request;
         QString answer;
         bool askerLeaves;
-        bool nextAdmitted; // the peer that takes the link over is admitted too
+        QByteArray next;   // the call sign of the peer that takes the link over
+        bool nextAdmitted; // that peer is admitted too
     } cases[] = {
-        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), false, false},
-        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, false},
-        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, true},
-        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, false},
-        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, true},
+        {"INPUTBOX:What is the repeater password?",
+         QStringLiteral("INFO:Response>hunter2"),
+         false,
+         {},
+         false},
+        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, "evil",
+         false},
+        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, "evil",
+         true},
+        {"INPUTBOX:What is the repeater password?", QStringLiteral("INFO:Response>hunter2"), true, "peer1",
+         true},
+        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, "evil", false},
+        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, "evil", true},
+        {"MSGBOX:Call me", QStringLiteral("INFO:Message was received."), true, "peer1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.toStdString() + (c.askerLeaves ? " asker leaves" : " asker stays") +
-                     (c.nextAdmitted ? ", next admitted" : ""));
+                     ", next " + c.next.toStdString() + (c.nextAdmitted ? " admitted" : ""));
         link->Reset_Link();
         receive.Rcv.clear();
         dispatched.clear();
@@ -236,16 +248,20 @@ TEST_F(Protocol, aRemoteBoxIsAnsweredOnlyToThePeerThatAsked)
             peer->disconnectFromHost();
             ASSERT_TRUE(waitFor([&] { return !link->IPD.isConnected(1); }));
             next = linkedPeer(fromNext);
-            next->write("CALLSIGN:evil\n\r");
-            ASSERT_TRUE(waitFor([&] { return dispatched.contains(QStringLiteral("CALLSIGN:EVIL")); }));
+            next->write("CALLSIGN:" + c.next + "\n\r");
+            const QString callSign = QString::fromLatin1(c.next).toUpper();
+            ASSERT_TRUE(waitFor([&] { return boxes.CallSign[0].text() == callSign; }));
             state.Caller_Admitted = c.nextAdmitted;
         });
         send(c.request);
-        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("SND:") + c.answer); }));
         if (!c.askerLeaves) {
             EXPECT_EQ(received(1), QStringList{c.answer});
+            EXPECT_TRUE(shown(QStringLiteral("SND:") + c.answer));
+            EXPECT_FALSE(shown(LinkProtocol::AnswerNotSent));
             continue;
         }
+        ASSERT_TRUE(waitFor([&] { return shown(LinkProtocol::AnswerNotSent); }));
+        EXPECT_FALSE(shown(QStringLiteral("SND:") + c.answer)) << "shown as sent";
         // What the next peer receives up to the answers of a line of its own.
         ASSERT_TRUE(next);
         next->write("DTMF:\n\r");

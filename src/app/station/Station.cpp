@@ -78,6 +78,8 @@ Station::Station(StationPlatform platform, Options options)
     connect(&mnuCallSign, &Button::clicked, this, &Station::CallSign_Question);
     connect(&LaunchMnu, &Button::clicked, this, &Station::Launch_To_Notepad);
     connect(&SndTab, &OptionGroup::clicked, this, &Station::Tab_Change);
+    // Every part is made: hooks made from now on are not the station's.
+    hookRegistry_.stopCollecting();
 }
 
 Station::~Station() = default;
@@ -85,23 +87,8 @@ Station::~Station() = default;
 std::vector<Station::HookState> Station::hooks() const
 {
     std::vector<HookState> all;
-    const auto add = [&all](const char* owner, const auto&... hook) {
-        (all.push_back(
-             {QStringLiteral("%1.%2").arg(QLatin1String(owner), QLatin1String(hook.name())), hook.isSet()}),
-         ...);
-    };
-    add("link", link.Startup_Banner, link.Link_Receive, link.Log_Error);
-    add("protocol.devices", protocol.devices.TNC_Send, protocol.devices.RAD_Send, protocol.devices.DTMF_Play,
-        protocol.devices.DTMF_Tone_Len);
-    add("ident.morse", ident.morse.DTMF_Play, ident.morse.DTMF_Available);
-    add("tones.dtmf", tones.dtmf.Morse_Defaults);
-    add("iphone", iphone.Program_End, iphone.Set_Tray_Tip, iphone.Wave_Play);
-    add("admission", admission.Get_Call_Server_Method, admission.Validate_Web_QRZ,
-        admission.Validate_Web_BuckMaster, admission.Validate_UALR, admission.Clear_Validation,
-        admission.Wave_Play, admission.Set_Tray_Tip);
-    add("admission.tnc", admission.tnc.TNC_Send, admission.tnc.TNC_Open);
-    add("admission.greeting", admission.greeting.RAD_Open, admission.greeting.DTMF_Avail);
-    add("ports", ports.Send_Link_Message);
+    for (const HookBase* hook : hookRegistry_.hooks())
+        all.push_back({QLatin1String(hook->name()), hook->isSet()});
     return all;
 }
 

@@ -10,6 +10,7 @@
 #include "link/TextEntry.h"
 #include "platform/core/Button.h"
 #include "platform/core/CheckBox.h"
+#include "platform/core/HookRegistry.h"
 #include "platform/core/Label.h"
 #include "platform/core/MousePointer.h"
 #include "platform/core/OptionGroup.h"
@@ -41,6 +42,9 @@
 // The window (or a test) binds its widgets to the public controls.
 class Station : public QObject, private TrayWindow {
     Q_OBJECT
+    // Made before every part, so that it finds each hook they hold (hooks()).
+    HookRegistry hookRegistry_;
+
 public:
     struct Options {
         QString folder;               // the program folder
@@ -118,10 +122,10 @@ public:
     void Tab_Change();
     void Launch_To_Notepad();
 
-    // Every hook of the subsystems that the constructor wires, by name, and whether it
-    // is set. A hook added to the wiring is added here too.
+    // Every hook that the station's parts hold, found as they were made (HookRegistry),
+    // in that order: its name and whether it is set. The constructor sets them all.
     struct HookState {
-        QString name; // owner.hook, as in "admission.Wave_Play"
+        QString name;
         bool set;
     };
     std::vector<HookState> hooks() const;

@@ -4,10 +4,34 @@
 #include <type_traits>
 #include <utility>
 
-// The one routine of a hook that nobody set: in checked builds (debug builds and builds
-// with the test suites) it names the hook and aborts the program; otherwise it names the
-// hook once on standard error, and the call does nothing.
+class HookRegistry;
+
+// The one routine of a hook that nobody set. Which one a program has is chosen where
+// it is linked (src/platform/core/CMakeLists.txt): in debug builds and in the test
+// binaries it names the hook and aborts; the program built for running names the hook
+// once on standard error, and the call does nothing.
 void Unset_Hook(const char* name, bool& reported);
+
+// What every hook has whatever its signature: its name, whether it is set, and the
+// registry that found it when it was made (see HookRegistry).
+class HookBase {
+public:
+    HookBase(const HookBase&) = delete;
+    HookBase& operator=(const HookBase&) = delete;
+
+    const char* name() const { return name_; }
+    virtual bool isSet() const = 0;
+
+protected:
+    // Joins the registry that collects on this thread, if one does.
+    explicit HookBase(const char* name);
+    ~HookBase();
+
+private:
+    friend class HookRegistry;
+    const char* name_;
+    HookRegistry* registry_ = nullptr;
+};
 
 template <typename Signature> class Hook;
 
@@ -15,11 +39,9 @@ template <typename Signature> class Hook;
 // together. A hook the station relies on is never left unset: calling an unset one is a
 // wiring fault, not a feature quietly missing (see Unset_Hook). A test that leaves a
 // hook out on purpose gives it an explicit no-op.
-template <typename R, typename... Args> class Hook<R(Args...)> {
+template <typename R, typename... Args> class Hook<R(Args...)> final : public HookBase {
 public:
-    explicit Hook(const char* name) : name_(name) {}
-    Hook(const Hook&) = delete;
-    Hook& operator=(const Hook&) = delete;
+    explicit Hook(const char* name) : HookBase(name) {}
 
     template <typename F, typename = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, Hook> &&
                                                       std::is_invocable_r_v<R, F&, Args...>>>
@@ -29,13 +51,12 @@ public:
         return *this;
     }
 
-    const char* name() const { return name_; }
-    bool isSet() const { return bool(routine_); }
+    bool isSet() const override { return bool(routine_); }
 
     R operator()(Args... args) const
     {
         if (!routine_) {
-            Unset_Hook(name_, reported_);
+            Unset_Hook(name(), reported_);
             if constexpr (!std::is_void_v<R>)
                 return R{};
             else
@@ -45,7 +66,6 @@ public:
     }
 
 private:
-    const char* name_;
     std::function<R(Args...)> routine_;
     mutable bool reported_ = false;
 };

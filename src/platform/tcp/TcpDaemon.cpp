@@ -3,14 +3,26 @@
 #include "platform/tcp/TcpChannel.h"
 #include "platform/tcp/TcpStatus.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
+
+#include <algorithm>
+#include <sys/resource.h>
 
 namespace {
 // Qt stops accepting after an error such as running out of descriptors; the listener tries
 // again after this pause instead of going deaf for good.
 constexpr int ResumeAcceptingMs = 1000;
+// Connections taken from the system's queue before they are numbered or refused: each holds
+// a descriptor meanwhile, so a crowd waits in the system's queue rather than in ours.
+constexpr int MaxPendingAccepts = 8;
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 } // namespace
 
 TcpDaemon::TcpDaemon(QObject* parent) : QObject(parent), connections_(MaxConnections)
@@ -18,7 +30,7 @@ TcpDaemon::TcpDaemon(QObject* parent) : QObject(parent), connections_(MaxConnect
     // A burst of callers up to the connection limit waits in the system's queue; with
     // the usual queue of 50, the rest would retry their handshake for seconds.
     server_.setListenBacklogSize(MaxConnections);
-    server_.setMaxPendingConnections(MaxConnections);
+    server_.setMaxPendingConnections(MaxPendingAccepts);
     resumeAccepting_.setSingleShot(true);
     resumeAccepting_.setInterval(ResumeAcceptingMs);
     connect(&resumeAccepting_, &QTimer::timeout, this, [this] {
@@ -99,9 +111,21 @@ bool TcpDaemon::setListening(bool on)
         return true;
     const QHostAddress address =
         localAddress_.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(localAddress_);
+    descriptorsAtListen_ = openDescriptors();
     if (!server_.listen(address, localPort_))
         return fail(server_.errorString());
     return true;
+}
+
+int TcpDaemon::connectionLimit() const
+{
+    // Read at every connection: the limit may have been raised since listening started.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return MaxConnections;
+    const rlim_t kept = rlim_t(descriptorsAtListen_) + DescriptorReserve;
+    const rlim_t room = files.rlim_cur > kept ? files.rlim_cur - kept : 0;
+    return int(std::clamp<rlim_t>(room, 1, MaxConnections));
 }
 
 bool TcpDaemon::isConnected(int id) const
@@ -189,14 +213,15 @@ void TcpDaemon::acceptPending()
 void TcpDaemon::accept(std::unique_ptr<QTcpSocket> socket)
 {
     const QString host = TcpChannel::addressText(socket->peerAddress());
+    const int limit = connectionLimit();
     const auto refuseForTheLimit = [&] {
         TcpChannel::retire(std::move(socket), this);
         emit Error(toInt(TcpStatus::TooManyConnections),
                    QStringLiteral("connection from %1 refused: %2 connections are up")
                        .arg(host)
-                       .arg(MaxConnections));
+                       .arg(connectionCount()));
     };
-    if (connectionCount() >= MaxConnections) {
+    if (connectionCount() >= limit) {
         refuseForTheLimit();
         return;
     }
@@ -212,7 +237,7 @@ void TcpDaemon::accept(std::unique_ptr<QTcpSocket> socket)
     }
     // The number is chosen after the request: its handler may have closed connections.
     const int id = lowestFreeNumber();
-    if (id == 0) {
+    if (id == 0 || connectionCount() >= limit) {
         refuseForTheLimit();
         return;
     }

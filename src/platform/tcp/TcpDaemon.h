@@ -12,8 +12,9 @@
 class TcpChannel;
 
 // The link's listener: accepts TCP connections on its local port and numbers them from 1,
-// each new one taking the lowest number not in use, at most MaxConnections at once (further
-// ones are closed at once and reported through Error). Text is 8-bit (Latin-1 both ways).
+// each new one taking the lowest number not in use, at most connectionLimit() at once
+// (further ones are closed at once and reported through Error). Text is 8-bit (Latin-1
+// both ways).
 //
 // Every event is delivered on the owning thread from the event queue, never from inside one of
 // this object's calls. Handlers may call back into the object (close a connection, send, change
@@ -24,6 +25,9 @@ class TcpDaemon : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxConnections = 995;
+    // Descriptors kept free beside the connections for the program's own files, sockets,
+    // pipes and threads: those open when listening starts, and this many more.
+    static constexpr int DescriptorReserve = 64;
     static constexpr int MaxLineLength = 2048; // a longer line is handed over in pieces of this length
 
     explicit TcpDaemon(QObject* parent = nullptr);
@@ -48,6 +52,10 @@ public:
     // true: listen (false + lastError() when the port cannot be bound). false: accept no more
     // connections; those that are up stay up.
     bool setListening(bool on);
+
+    // The connections held at once: MaxConnections, or as many as the descriptor limit in
+    // force leaves room for beside the reserve (at least 1).
+    int connectionLimit() const;
 
     // Per connection number, 1 to MaxConnections. A number not in use reads as not connected.
     bool isConnected(int id) const;
@@ -103,4 +111,5 @@ private:
     quint16 localPort_ = 0;
     QString localAddress_;
     QString lastError_;
+    int descriptorsAtListen_ = 0; // the program's own, counted when listening starts
 };

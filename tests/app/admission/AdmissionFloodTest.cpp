@@ -4,18 +4,92 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
+
+// Boxes that stay open, letting events run as the operator's modal box does, until
+// the test releases them; answered from the script. They count the boxes open at once.
+class HeldBoxes final : public Dialogs {
+public:
+    explicit HeldBoxes(ScriptedDialogs& script) : script_(script) {}
+
+    std::function<bool()> released;
+    std::function<void()> whileOpen; // runs on every pass while a box is open
+    int open = 0;
+    int mostOpen = 0;
+
+    Answer messageBox(const QString& text, Buttons buttons, const QString& title, Icon icon) override
+    {
+        mostOpen = std::max(mostOpen, ++open);
+        EXPECT_TRUE(waitFor(
+            [&] {
+                if (whileOpen)
+                    whileOpen();
+                return !released || released();
+            },
+            60000));
+        const Answer answer = script_.messageBox(text, buttons, title, icon);
+        --open;
+        return answer;
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& proposed) override
+    {
+        return script_.inputBox(prompt, title, proposed);
+    }
+    std::optional<QString> openFileName(const QString& title, const QString& folder,
+                                        const QString& filter) override
+    {
+        return script_.openFileName(title, folder, filter);
+    }
+
+private:
+    ScriptedDialogs& script_;
+};
+
+// How far the stack has grown below where the test began, in bytes: the depth to which
+// handlers have nested. (Under the address sanitizer locals may live off the stack.)
+struct StackDepth {
+    std::uintptr_t top = 0;
+    std::uintptr_t deepest = 0;
+    void note()
+    {
+        const char here = 0;
+        const auto at = reinterpret_cast<std::uintptr_t>(&here);
+        if (at < top)
+            deepest = std::max(deepest, top - at);
+    }
+};
 
 // An attended station validating through a university server that takes the query and
 // never answers, and a peer that floods it with new call signs, one per segment.
 struct AdmissionFlood : StationFixture {
     std::unique_ptr<LoopbackTelnetServer> university;
     QTcpSocket peer;
+    HeldBoxes boxes{dialogs};
+    StackDepth stack;
 
     void SetUp() override
     {
         qputenv("UALR_HOST", "127.0.0.1");
         StationFixture::SetUp();
+        // The same station, with boxes that stay open.
+        station.reset();
+        Station::Options options;
+        options.folder = folder.path();
+        options.ports.listen = 0;
+        options.ports.caller = 0;
+        options.ports.address = QStringLiteral("127.0.0.1");
+        options.startTimers = false;
+        options.midi = &midi;
+        StationPlatform held = platform();
+        station = std::make_unique<Station>(StationPlatform{boxes, held.events, held.clock, held.dde,
+                                                            held.tray, held.os, held.clipboard, held.viewer,
+                                                            held.joystick, held.wave},
+                                            options);
+        station->endProgram = [this] { ++ended; };
         university = std::make_unique<LoopbackTelnetServer>(QStringLiteral("127.0.0.1"), 2000);
         if (!university->listening())
             GTEST_SKIP() << "port 2000 on 127.0.0.1 is taken: " << university->error().toStdString();
@@ -62,23 +136,33 @@ TEST_F(AdmissionFlood, oneQuestionIsOpenAtATimeAndTheCallerInTheBoxIsAskedWhenIt
     });
     flood.start(3);
 
-    size_t askedWhileOpen = 0;
     bool floodDone = false;
     qint64 floodKiB = 0;
     dialogs.answerMessage(Dialogs::Answer::No);  // the question that was open
     dialogs.answerMessage(Dialogs::Answer::Yes); // the one asked after it
-    dialogs.whileOpen([&] {
-        floodDone =
-            waitFor([&] { return sent == Lines && station->boxes.CallSign[0].text() == last; }, 60000);
+    // Every run the flood starts notes how deep it runs.
+    const char top = 0;
+    stack.top = reinterpret_cast<std::uintptr_t>(&top);
+    station->receive.echo = [this](const QString&) { stack.note(); };
+    boxes.released = [&] {
+        if (floodDone)
+            return true;
+        if (sent < Lines || station->boxes.CallSign[0].text() != last)
+            return false;
         settle(100);
-        askedWhileOpen = dialogs.asked().size();
         floodKiB = residentKiB(QCoreApplication::applicationPid());
-    });
+        return floodDone = true;
+    };
 
     ASSERT_TRUE(waitFor([&] { return !flood.isActive() && !station->lookups.Validate_Busy(); }, 90000));
     settle(100);
     EXPECT_TRUE(floodDone);
-    EXPECT_EQ(askedWhileOpen, 1u);
+    // One box open at a time, and the runs of a thousand call signs nest no deeper than
+    // a few of them would.
+    EXPECT_EQ(boxes.mostOpen, 1);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(stack.deepest, 256u * 1024) << "bytes of stack";
+#endif
     EXPECT_EQ(university->connections(), 1);
     // The question that was open was for the second caller; the next one, for the
     // caller whose call sign stands in the box when it closed, and for no other.

@@ -11,6 +11,7 @@
 
 #include <grp.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // One station process with its own program folder and its own stand-in voice
@@ -56,16 +57,23 @@ public:
     QString workingDir;
     QMap<QString, QString> extraEnvironment;
     int runAsUser = -1;
+    // The descriptor limit (soft, hard) the programs start with; 0: the test's own.
+    rlim_t fileLimit = 0;
+    rlim_t fileLimitMax = 0;
 
     void prepare(QProcess& process) const
     {
         process.setProcessEnvironment(environment());
         if (!workingDir.isEmpty())
             process.setWorkingDirectory(workingDir);
-        if (runAsUser >= 0) {
+        if (runAsUser >= 0 || fileLimit > 0) {
             const int user = runAsUser;
-            process.setChildProcessModifier([user] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0)
+            const rlimit files{fileLimit, fileLimitMax};
+            process.setChildProcessModifier([user, files] {
+                if (files.rlim_cur > 0 && ::setrlimit(RLIMIT_NOFILE, &files) != 0)
+                    ::_exit(126);
+                if (user >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 ||
+                                  ::setuid(uid_t(user)) != 0))
                     ::_exit(126);
             });
         }

@@ -275,6 +275,35 @@ TEST_F(AdmissionFixture, aRunWhoseCallerChangedWhileItWaitedActsNoFurther)
     }
 }
 
+// While the operator's question is open, a second unlisted caller hands its question
+// over, and then a listed caller takes its place before the box closes: the handed-over
+// question is for a caller who has gone, and nobody is asked it.
+TEST_F(AdmissionFixture, aHandedOverQuestionWhoseCallerWasReplacedIsNotAsked)
+{
+    listUser("N0XYZ", "Friend");
+    method(Admission::QRZ);
+    station->switches.Attended.setValue(CheckBox::Checked);
+    dialogs.answerMessage(Dialogs::Answer::No);  // the first caller's question
+    dialogs.answerMessage(Dialogs::Answer::Yes); // any question after it
+    dialogs.whileOpen([this] {
+        station->boxes.CallSign[0].setText(QStringLiteral("K1BBB"));
+        ASSERT_EQ(lookups[0].asked.size(), 2);
+        station->boxes.CallSign[0].setText(QStringLiteral("N0XYZ"));
+        ASSERT_TRUE(admitted());
+    });
+    station->boxes.CallSign[0].setText(Caller);
+
+    EXPECT_EQ(dialogs.asked().size(), 1u) << dialogs.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(entry(QStringLiteral("K1BBB")), QString());
+    EXPECT_EQ(entry(Caller), QString());
+    EXPECT_EQ(iphone->requests().count(QStringLiteral("Connect|")), 1);
+    EXPECT_EQ(countShown(QStringLiteral("SND:CONNECTED TO QUORVANE")), 1);
+    EXPECT_FALSE(trace.contains(QStringLiteral("SYS:Caller MANUALY Validated")));
+    EXPECT_TRUE(admitted());
+    EXPECT_EQ(station->boxes.CallSign[0].text(), QStringLiteral("N0XYZ"));
+    EXPECT_EQ(panel(), QStringLiteral("CONNECTED TO:Friend"));
+}
+
 TEST_F(AdmissionFixture, aFailedListWriteEndsTheRunWithAnErrorLine)
 {
     // A list just under the store's cap: it reads, but a new entry would pass the cap.

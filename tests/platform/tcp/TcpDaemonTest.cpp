@@ -5,6 +5,7 @@
 #include "platform/tcp/TcpDaemon.h"
 #include "platform/tcp/TcpStatus.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -195,6 +196,43 @@ TEST_F(TcpDaemonTest, refusesConnectionsBeyondTheLimit)
     ASSERT_TRUE(waitForEvent("Disconnected 11 0"));
     RawSocket next = RawSocket::connectTo(port);
     ASSERT_TRUE(waitFor([&] { return count("Connected 11 0") == 2; }));
+    EXPECT_FALSE(next.peerClosed());
+}
+
+// Under a low descriptor limit the listener holds only the connections that leave its
+// reserve free, refuses the rest at once, and follows the limit when it is raised.
+TEST_F(TcpDaemonTest, holdsWhatTheDescriptorLimitLeavesRoomForAndRefusesTheRestAtOnce)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int open = int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(open + TcpDaemon::DescriptorReserve + 6);
+    ASSERT_LT(low.rlim_cur, saved.rlim_cur) << "the limit is already this low";
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int limit = daemon.connectionLimit();
+
+    constexpr int Peers = 20;
+    std::vector<RawSocket> peers;
+    for (int i = 0; i < Peers; ++i) {
+        peers.push_back(RawSocket::connectTo(port));
+        ASSERT_TRUE(peers.back().valid()) << "connect " << i;
+    }
+    const auto refused = [&] {
+        return std::count_if(peers.begin(), peers.end(), [](RawSocket& p) { return p.peerClosed(); });
+    };
+    const bool settled = waitFor([&] { return count("Connected ") + refused() == Peers; });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(settled) << count("Connected ") << " held, " << refused() << " refused";
+    EXPECT_GE(limit, 1);
+    EXPECT_LT(limit, Peers);
+    EXPECT_EQ(count("Connected "), limit);
+    EXPECT_EQ(count("Error " + std::to_string(toInt(TcpStatus::TooManyConnections))), Peers - limit);
+
+    // The limit raised again: the next connection is held.
+    EXPECT_GT(daemon.connectionLimit(), limit);
+    RawSocket next = RawSocket::connectTo(port);
+    ASSERT_TRUE(waitFor([&] { return count("Connected ") == limit + 1; }));
     EXPECT_FALSE(next.peerClosed());
 }
 
