@@ -1,3 +1,4 @@
+#include "ChildFolder.h"
 #include "FaultFixture.h"
 
 #include "support/PythonServer.h"
@@ -48,17 +49,7 @@ TEST(StationKilledDuringDownload, theNextStartRemovesItsTemporaryFileAndNothingE
                 {QStringLiteral("--gtest_filter=StationDownloadingChild.downloadUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
-    QString dir;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            out += child.readAllStandardOutput();
-            const qsizetype at = out.indexOf("FOLDER ");
-            const qsizetype end = out.indexOf('\n', at);
-            if (at >= 0 && end > at)
-                dir = QString::fromLocal8Bit(out.mid(at + 7, end - at - 7));
-            return !dir.isEmpty() || child.state() != QProcess::Running;
-        },
-        30000));
+    const QString dir = waitForChildFolder(child, out);
     ASSERT_FALSE(dir.isEmpty()) << out.toStdString();
     // The killed child removes neither its folder nor that of its voice program.
     const qsizetype dde = out.indexOf("DDE ");

@@ -1,3 +1,4 @@
+#include "ChildFolder.h"
 #include "FaultFixture.h"
 
 #include <QProcess>
@@ -37,17 +38,7 @@ TEST(StationKilledDuringImport, usersIniHoldsTheOldListAndAPrefixOfTheImport)
                 {QStringLiteral("--gtest_filter=StationImportingChild.importUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
-    QString dir;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            out += child.readAllStandardOutput();
-            const qsizetype at = out.indexOf("FOLDER ");
-            const qsizetype end = out.indexOf('\n', at);
-            if (at >= 0 && end > at)
-                dir = QString::fromLocal8Bit(out.mid(at + 7, end - at - 7));
-            return !dir.isEmpty() || child.state() != QProcess::Running;
-        },
-        30000));
+    const QString dir = waitForChildFolder(child, out);
     ASSERT_FALSE(dir.isEmpty()) << out.toStdString();
     struct Cleanup {
         QString dir;

@@ -77,13 +77,7 @@ struct AdmissionFlood : StationFixture {
         StationFixture::SetUp();
         // The same station, with boxes that stay open.
         station.reset();
-        Station::Options options;
-        options.folder = folder.path();
-        options.ports.listen = 0;
-        options.ports.caller = 0;
-        options.ports.address = QStringLiteral("127.0.0.1");
-        options.startTimers = false;
-        options.midi = &midi;
+        const Station::Options options = stationOptions();
         StationPlatform held = platform();
         station = std::make_unique<Station>(StationPlatform{boxes, held.events, held.clock, held.dde,
                                                             held.tray, held.os, held.clipboard, held.viewer,

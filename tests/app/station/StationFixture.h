@@ -49,11 +49,10 @@ struct StationFixture : ::testing::Test {
     std::unique_ptr<Station> station;
     int ended = 0;
 
-    void SetUp() override
+    // The station's options: this folder, loopback ports the system picks, no timers of
+    // their own, the fake MIDI backend.
+    Station::Options stationOptions()
     {
-        QFile::setPermissions(ddeDir.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ASSERT_TRUE(iphone->listening());
         Station::Options options;
         options.folder = folder.path();
         options.ports.listen = 0;
@@ -61,7 +60,15 @@ struct StationFixture : ::testing::Test {
         options.ports.address = QStringLiteral("127.0.0.1");
         options.startTimers = false;
         options.midi = &midi;
-        station = std::make_unique<Station>(platform(), options);
+        return options;
+    }
+
+    void SetUp() override
+    {
+        QFile::setPermissions(ddeDir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(iphone->listening());
+        station = std::make_unique<Station>(platform(), stationOptions());
         station->endProgram = [this] { ++ended; };
     }
 

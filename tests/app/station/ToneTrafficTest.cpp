@@ -113,13 +113,7 @@ struct ToneTraffic : StationFixture {
     void SetUp() override
     {
         StationFixture::SetUp();
-        Station::Options options;
-        options.folder = folder.path();
-        options.ports.listen = 0;
-        options.ports.caller = 0;
-        options.ports.address = QStringLiteral("127.0.0.1");
-        options.startTimers = false;
-        options.midi = &midi;
+        const Station::Options options = stationOptions();
         station = std::make_unique<Station>(StationPlatform{dialogs, realEvents, clock, dde, trayShell, os,
                                                             clipboard, viewer, joystick, wave},
                                             options);
