@@ -4,18 +4,31 @@ include(GoogleTest)
 
 # The program parses Internet input: every build is hardened (stack protector, position-
 # independent executables, read-only relocations bound at start) and optimised builds
-# check buffer sizes at run time. Sanitizer and fuzzer builds check more than that already.
+# check buffer sizes at run time, probe every stack page they grow into and, on x86-64,
+# mark the targets of indirect branches and returns (control-flow protection). Sanitizer
+# and fuzzer builds check more than that already. The test build (QUORVN32_TESTS) and
+# debug builds also check the bounds and preconditions of the standard library's
+# containers (an index out of range aborts rather than reading past the end).
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported()
-set(quorvn32_fortify "")
+set(quorvn32_hardening "")
 if(NOT QUORVN32_SANITIZE AND NOT QUORVN32_FUZZ)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-    set(quorvn32_fortify "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
+    list(APPEND quorvn32_hardening "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>"
+         "$<${optimised}:-fstack-clash-protection>")
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+        list(APPEND quorvn32_hardening "$<${optimised}:-fcf-protection>")
+    endif()
+endif()
+if(QUORVN32_TESTS)
+    list(APPEND quorvn32_hardening -D_GLIBCXX_ASSERTIONS)
+else()
+    list(APPEND quorvn32_hardening "$<$<CONFIG:Debug>:-D_GLIBCXX_ASSERTIONS>")
 endif()
 
 function(quorvn32_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -fstack-protector-strong ${quorvn32_fortify})
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -fstack-protector-strong ${quorvn32_hardening})
     target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
     if(QUORVN32_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
