@@ -4,18 +4,31 @@ include(GoogleTest)
 
 # The program parses Internet input: every build is hardened (stack protector, position-
 # independent executables, read-only relocations bound at start) and optimised builds
-# check buffer sizes at run time. Sanitizer and fuzzer builds check more than that already.
+# check buffer sizes at run time, probe every stack page they grow into and, on x86-64,
+# mark the targets of indirect branches and returns (control-flow protection). Sanitizer
+# and fuzzer builds check more than that already. The test build (QUORVN32_TESTS) and
+# debug builds also check the bounds and preconditions of the standard library's
+# containers (an index out of range aborts rather than reading past the end).
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported()
-set(quorvn32_fortify "")
+set(quorvn32_hardening "")
 if(NOT QUORVN32_SANITIZE AND NOT QUORVN32_FUZZ)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-    set(quorvn32_fortify "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>")
+    list(APPEND quorvn32_hardening "$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=2>"
+         "$<${optimised}:-fstack-clash-protection>")
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+        list(APPEND quorvn32_hardening "$<${optimised}:-fcf-protection>")
+    endif()
+endif()
+if(QUORVN32_TESTS)
+    list(APPEND quorvn32_hardening -D_GLIBCXX_ASSERTIONS)
+else()
+    list(APPEND quorvn32_hardening "$<$<CONFIG:Debug>:-D_GLIBCXX_ASSERTIONS>")
 endif()
 
 function(quorvn32_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -fstack-protector-strong ${quorvn32_fortify})
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -fstack-protector-strong ${quorvn32_hardening})
     target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
     if(QUORVN32_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
@@ -26,21 +39,49 @@ function(quorvn32_options target)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
     if(QUORVN32_FUZZ)
-        # Coverage for the fuzzer in every library; the fuzzer's own main only in the targets.
-        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-                               -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        # The sanitizers in every library; coverage for the fuzzer only in the code a
+        # target fuzzes (quorvn32_fuzz).
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                               -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
 
-# quorvn32_fuzz(name DEPS lib...): a libFuzzer target of name.cpp in the calling folder;
-# its seed corpus is the folder of the same name beside it.
+# quorvn32_fuzz(name COVER lib... [DEPS lib...]): a libFuzzer target of name.cpp in the
+# calling folder; its seed corpus is the folder of the same name beside it. The COVER
+# libraries hold the code the input goes into: their sources are compiled into the
+# target with the fuzzer's coverage, so that it follows that code and not every layer
+# beneath it (settings store, Qt glue, platform), which would only slow each input.
+# Everything else, DEPS and what the COVER libraries need, is linked from the libraries
+# as they are (sanitizers, no coverage).
 function(quorvn32_fuzz name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    cmake_parse_arguments(ARG "" "" "COVER;DEPS" ${ARGN})
+    if(NOT ARG_COVER)
+        message(FATAL_ERROR "quorvn32_fuzz(${name}): COVER names no library")
+    endif()
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    set(deps ${ARG_DEPS})
+    set(definitions "")
+    foreach(lib IN LISTS ARG_COVER)
+        get_target_property(lib_sources ${lib} SOURCES)
+        get_target_property(lib_dir ${lib} SOURCE_DIR)
+        foreach(source IN LISTS lib_sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${lib_dir})
+            list(APPEND sources ${source})
+        endforeach()
+        get_target_property(lib_deps ${lib} LINK_LIBRARIES)
+        list(APPEND deps ${lib_deps})
+        list(APPEND definitions $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+    endforeach()
+    # A covered library's symbols come from the target's own objects.
+    list(REMOVE_ITEM deps ${ARG_COVER})
+    list(REMOVE_DUPLICATES deps)
+    add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} quorvn32_test_support)
+    target_link_libraries(${name} PRIVATE ${deps} quorvn32_test_support)
+    target_compile_definitions(${name} PRIVATE ${definitions})
     quorvn32_options(${name})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 

@@ -1,28 +1,20 @@
 #include "FaultFixture.h"
-#include "ports/Pty.h"
+#include "app/station/SerialDevices.h"
 
 namespace {
 
 // The TNC and the radio are pseudo-terminals; unplugging one closes its other end.
 struct SerialFaults : FaultFixture {
-    Pty tnc;
-    Pty radio;
+    SerialDevices serial;
+    Pty& tnc = serial.tnc;
+    Pty& radio = serial.radio;
 
     void SetUp() override
     {
-        ASSERT_TRUE(tnc.ok() && radio.ok());
-        qputenv("COM1", tnc.name().toLocal8Bit());
-        qputenv("COM3", radio.name().toLocal8Bit());
-        folder.write(QStringLiteral("TNC.INI"), "[TNC]\r\nPORT=COMM 1\r\nBAUD=1200\r\nENABLED= 1\r\n");
-        folder.write(QStringLiteral("RADIO.INI"), "[RADIO]\r\nPORT=COMM 3\r\nBAUD=4800\r\nENABLED= 1\r\n");
+        ASSERT_TRUE(serial.plugIn(folder));
         FaultFixture::SetUp();
     }
-    void TearDown() override
-    {
-        station.reset();
-        qunsetenv("COM1");
-        qunsetenv("COM3");
-    }
+    void TearDown() override { station.reset(); }
 };
 
 TEST_F(SerialFaults, anUnpluggedTncIsClosedOnceAndTheLinkAndTheRadioGoOn)

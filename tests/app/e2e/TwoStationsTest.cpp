@@ -1,5 +1,6 @@
 #include "LinkPorts.h"
 #include "Node.h"
+#include "StationChecks.h"
 #include "support/TempFolder.h"
 
 #include <QCryptographicHash>
@@ -14,35 +15,11 @@
 
 namespace {
 
-// Is a TCP connection from local:localPort to remote:remotePort established?
-bool established(const char* localHex, int localPort, const char* remoteHex, int remotePort)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray local =
-        QByteArray(localHex) + ':' + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
-    const QByteArray remote =
-        QByteArray(remoteHex) + ':' + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& row : table.readAll().split('\n')) {
-        const QList<QByteArray> f = row.simplified().split(' ');
-        if (f.size() > 3 && f[1] == local && f[2] == remote && f[3] == "01")
-            return true;
-    }
-    return false;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-void writeCallSign(const QString& folder, const char* callSign)
-{
-    writeFile(folder + QStringLiteral("/Quorvane.INI"),
-              QByteArray("[Quorvane]\r\nCallSign=") + callSign + "\r\n[Mode]\r\nReceiver= 1\r\n");
 }
 
 // The lines appear in this order (others may stand between them).
@@ -85,8 +62,8 @@ struct TwoStations : ::testing::Test {
             return;
         a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
         b = std::make_unique<Node>(root.file(QStringLiteral("b")), QStringLiteral("127.0.0.2"));
-        writeCallSign(a->folder(), "AA1AA");
-        writeCallSign(b->folder(), "BB2BB");
+        storeCallSign(a->folder(), "AA1AA", ReceiveCalls::Ticked);
+        storeCallSign(b->folder(), "BB2BB", ReceiveCalls::Ticked);
         // Each station lists the other.
         writeFile(a->folder() + QStringLiteral("/Users.INI"), "[ValidUsers]\r\nBB2BB=Club station\r\n");
         writeFile(b->folder() + QStringLiteral("/Users.INI"), "[ValidUsers]\r\nAA1AA=Club station\r\n");
@@ -150,7 +127,7 @@ struct OneStation : ::testing::Test {
     void SetUp() override
     {
         a = std::make_unique<Node>(root.file(QStringLiteral("a")), QStringLiteral("127.0.0.1"));
-        writeCallSign(a->folder(), "AA1AA");
+        storeCallSign(a->folder(), "AA1AA", ReceiveCalls::Ticked);
         ASSERT_TRUE(a->startStandin());
         a->startStation();
         // The station has finished its start-up.

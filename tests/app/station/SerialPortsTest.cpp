@@ -1,34 +1,26 @@
+#include "SerialDevices.h"
 #include "StationFixture.h"
-#include "ports/Pty.h"
 
 namespace {
 
 // A station whose TNC and radio are two pseudo-terminals.
 struct SerialPorts : StationFixture {
-    Pty tnc;
-    Pty radio;
+    SerialDevices serial;
+    Pty& tnc = serial.tnc;
+    Pty& radio = serial.radio;
 
     void SetUp() override
     {
-        ASSERT_TRUE(tnc.ok() && radio.ok());
-        qputenv("COM1", tnc.name().toLocal8Bit());
-        qputenv("COM3", radio.name().toLocal8Bit());
+        ASSERT_TRUE(serial.plugIn(folder));
         StationFixture::SetUp();
         storeCallSign("W1AW");
-        folder.write(QStringLiteral("TNC.INI"), "[TNC]\r\nPORT=COMM 1\r\nBAUD=1200\r\nENABLED= 1\r\n");
-        folder.write(QStringLiteral("RADIO.INI"), "[RADIO]\r\nPORT=COMM 3\r\nBAUD=4800\r\nENABLED= 1\r\n");
     }
     void settingsBand()
     {
         station->settings.Write_INI(QStringLiteral("Radio.INI"), QStringLiteral("20M"),
                                     QStringLiteral("MODE"), QStringLiteral("USB|"));
     }
-    void TearDown() override
-    {
-        station.reset();
-        qunsetenv("COM1");
-        qunsetenv("COM3");
-    }
+    void TearDown() override { station.reset(); }
 };
 
 TEST_F(SerialPorts, startUpOpensThePortsAndTheirLinesReachTheLinkAndTheList)
