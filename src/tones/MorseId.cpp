@@ -10,6 +10,7 @@
 #include "tones/CosDetector.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -57,10 +58,16 @@ void MorseId::Morse_Defaults()
     if (Latin1_Upper(settings_.Read_INI(DtmfFile, Section, QLatin1String(Timings[DiNote].key), marker)) !=
         marker)
         return;
+    // The whole table in one replace of the file: a program killed or a disk full meanwhile
+    // leaves none of it, so the next start writes it again, rather than a table with the
+    // dot note and some characters missing for good.
+    IniTransaction table = settings_.Transaction(DtmfFile, std::numeric_limits<int>::max());
     for (const Timing& t : Timings)
         settings_.Write_INI(DtmfFile, Section, QLatin1String(t.key), Str_Number(t.written));
     for (const auto& [character, code] : Codes)
         settings_.Write_INI(DtmfFile, Section, QString(QLatin1Char(character)), QLatin1String(code));
+    if (!table.commit())
+        settings_.Log_Error(table.error(), QStringLiteral("Morse_Defaults"));
 }
 
 void MorseId::Do_DTMF_Id()

@@ -1,4 +1,5 @@
 #include "IdentFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -53,6 +54,20 @@ TEST_F(Morse, defaultsRunOnlyWhenTheDotNoteIsMissingAndThenRewriteEverything)
     ident.morse.Morse_Defaults();
     EXPECT_EQ(read(dtmf, cw, QStringLiteral("DA LENGTH")), QStringLiteral("500"));
     EXPECT_EQ(read(dtmf, cw, QStringLiteral("A")), QStringLiteral(".-"));
+    EXPECT_EQ(read(dtmf, cw, QStringLiteral("DI NOTE")), QStringLiteral("100"));
+}
+
+TEST_F(Morse, defaultsThatCannotAllBeStoredStoreNoneAndAreWrittenWholeAtTheNextStart)
+{
+    // Room for the timings and a few characters of the table, not for all of it.
+    {
+        FileSizeLimit full(200);
+        ASSERT_TRUE(full.ok());
+        ident.morse.Morse_Defaults();
+    }
+    EXPECT_FALSE(file("DTMF.INI").contains("DI NOTE")) << file("DTMF.INI").toStdString();
+    ident.morse.Morse_Defaults();
+    EXPECT_TRUE(file("DTMF.INI").endsWith("9=----.\r\n0=-----\r\n")) << file("DTMF.INI").toStdString();
     EXPECT_EQ(read(dtmf, cw, QStringLiteral("DI NOTE")), QStringLiteral("100"));
 }
 
