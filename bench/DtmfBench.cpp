@@ -1,8 +1,9 @@
-// Times one DTMF tone on an idle station against the same number of bare event
-// passes, in one run: RUNS tones of PASSES passes each through DTMF_Play (tones on,
-// the station's MIDI output as the machine offers it), and RUNS loops of PASSES bare
-// passes of the event-pass helper, interleaved. Prints the minimum and the median of
-// each, in seconds, and the ratios tone / bare.
+// Times one DTMF tone on an idle station against a bare counted wait of the same
+// length, in one run: RUNS tones of PASSES passes each through DTMF_Play (tones on,
+// the station's MIDI output as the machine offers it), RUNS bare counted waits of
+// PASSES (the event-pass helper's waitPasses, PASSES ms of the monotonic clock) and, for
+// reference, RUNS loops of PASSES bare passes, interleaved. Prints the minimum and the
+// median of each, in seconds, and the ratios tone / counted wait.
 //
 //   bench_dtmf [--runs N] [--passes P]
 
@@ -43,8 +44,10 @@ int main(int argc, char** argv)
     std::printf("MIDI device open: %s\n", state.MIDI_Out_Handle == -1 ? "no" : "yes");
 
     std::vector<double> tone;
+    std::vector<double> wait;
     std::vector<double> bare;
     for (int run = 0; run < runs; ++run) {
+        wait.push_back(seconds([&] { events.waitPasses(passes); }));
         bare.push_back(seconds([&] {
             for (int i = 0; i < passes; ++i)
                 events.pass();
@@ -52,10 +55,12 @@ int main(int argc, char** argv)
         tone.push_back(seconds([&] { tones.DTMF_Play(QStringLiteral(" 5"), passes); }));
     }
     const Figures t = figures(tone);
+    const Figures w = figures(wait);
     const Figures b = figures(bare);
     std::printf("%d runs of %d passes\n", runs, passes);
-    std::printf("DTMF_Play:        min %.4f s  median %.4f s\n", t.min, t.median);
-    std::printf("bare event passes: min %.4f s  median %.4f s\n", b.min, b.median);
-    std::printf("ratio tone / bare: min %.3f  median %.3f\n", t.min / b.min, t.median / b.median);
+    std::printf("DTMF_Play:          min %.4f s  median %.4f s\n", t.min, t.median);
+    std::printf("bare counted wait:  min %.4f s  median %.4f s\n", w.min, w.median);
+    std::printf("bare event passes:  min %.4f s  median %.4f s\n", b.min, b.median);
+    std::printf("ratio tone / wait:  min %.3f  median %.3f\n", t.min / w.min, t.median / w.median);
     return 0;
 }
