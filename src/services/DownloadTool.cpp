@@ -1,6 +1,7 @@
 #include "services/DownloadTool.h"
 
 #include "platform/core/EventPass.h"
+#include "platform/core/TemporaryName.h"
 #include "platform/ini/FileNameMatch.h"
 #include "shell/ReceiveList.h"
 #include "shell/Settings.h"
@@ -37,21 +38,12 @@ double leadingNumber(const QString& text)
     return ok ? value : 0.0;
 }
 
-// Whether name is ".<file>.<suffix>.part" with a suffix as the FTP component makes
-// them (base 36, lower case), the file's name in any letter case.
+// Whether name is a temporary file of a download of file (see FtpClient), the file's
+// name in any letter case.
 bool isPartOf(const QString& name, const QString& file)
 {
-    static const QString Tail = QStringLiteral(".part");
-    const qsizetype head = 1 + file.size() + 1;
-    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(Tail) || name.size() <= head + Tail.size() ||
-        name.size() > head + 13 + Tail.size() || name[head - 1] != QLatin1Char('.') ||
-        QStringView(name).mid(1, file.size()).compare(file, Qt::CaseInsensitive) != 0)
-        return false;
-    for (const QChar c : QStringView(name).mid(head, name.size() - head - Tail.size()))
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-              (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
-            return false;
-    return true;
+    const auto of = TemporaryName::of(name, QLatin1StringView("part"));
+    return of && of->compare(file, Qt::CaseInsensitive) == 0;
 }
 
 qint64 roundHalfEven(double value)

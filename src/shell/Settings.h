@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-
 #include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -33,7 +33,8 @@ class IniControl;
 // entry that itself could not be written is kept alike. The kept records go into the
 // error log, oldest first, at the next write that goes through. The first refused
 // write of a burst (refused writes until one goes through) is also shown once, with
-// its reason, through Refusal_Notice (the receive list).//
+// its reason, through Refusal_Notice (the receive list).
+//
 // Log entries are keyed by the clock's local time as "dd/mm/yy hh:mm:ss AM" (hour
 // 01..12; 12 for the noon and midnight hours; "AM"/"PM"). When the key is taken
 // already (another entry in the same second), the entry gets the first free key of

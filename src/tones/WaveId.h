@@ -62,7 +62,12 @@ public:
     // before, to the nearest minute and at least one: the timer does not fire while
     // its own tick runs, so a tick that fell inside an identification counts here.
     void Wave_Time_Timer();
-    void startTimer() { Wave_Time.start(); }
+    // A start counts its first tick as one minute, whatever time passed before it.
+    void startTimer()
+    {
+        lastTick_.reset();
+        Wave_Time.start();
+    }
     void stopTimer() { Wave_Time.stop(); }
 
 private:

@@ -2,11 +2,11 @@
 
 #include "platform/core/EventPass.h"
 #include "platform/core/SystemError.h"
+#include "platform/core/TemporaryName.h"
 #include "platform/curl/CurlHost.h"
 #include "platform/curl/CurlMulti.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QUrl>
 
 #include <cerrno>
@@ -169,9 +169,8 @@ bool FtpClient::startDownload()
         return fail(QStringLiteral("No local file is named"));
     finalPath_ = QFile::encodeName(localFile_);
     for (int attempt = 0; attempt < 16 && partFd_ < 0; ++attempt) {
-        partPath_ = QFile::encodeName(folder + QStringLiteral("/.") + name + QLatin1Char('.') +
-                                      QString::number(QRandomGenerator::global()->generate64(), 36) +
-                                      QStringLiteral(".part"));
+        partPath_ = QFile::encodeName(folder + QLatin1Char('/') +
+                                      TemporaryName::make(name, QLatin1StringView("part")));
         partFd_ = ::open(partPath_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (partFd_ < 0 && errno != EEXIST)
             return fail(systemError(QStringLiteral("Cannot write in ") + folder, errno));

@@ -1,13 +1,13 @@
 #include "platform/ini/AtomicReplace.h"
 
 #include "platform/core/SystemError.h"
+#include "platform/core/TemporaryName.h"
 #include "platform/ini/FileNameMatch.h"
 #include "platform/ini/WriteAll.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -55,30 +55,10 @@ QString replacedFile(const QString& path)
     return current;
 }
 
-// The <name> of ".<name>.<suffix>.tmp" with a suffix as write() makes them (base 36,
-// lower case), or nothing for any other name.
-std::optional<QByteArrayView> temporaryOf(const QByteArray& entry)
+// The file that a temporary of write() named entry is for, or nothing.
+std::optional<QString> temporaryOf(const QByteArray& entry)
 {
-    static constexpr QByteArrayView Tail(".tmp");
-    if (entry.size() < 1 + 1 + 1 + 1 + Tail.size() || !entry.startsWith('.') || !entry.endsWith(Tail))
-        return std::nullopt;
-    const QByteArrayView middle = QByteArrayView(entry).sliced(1, entry.size() - 1 - Tail.size());
-    const qsizetype dot = middle.lastIndexOf('.');
-    if (dot < 1 || middle.size() - dot - 1 < 1 || middle.size() - dot - 1 > 13)
-        return std::nullopt;
-    for (const char c : middle.sliced(dot + 1))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return std::nullopt;
-    return middle.first(dot);
-}
-
-bool isOwn(QByteArrayView name, const QStringList& own)
-{
-    const QString decoded = QFile::decodeName(name.toByteArray());
-    for (const QString& file : own)
-        if (decoded.compare(file, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return TemporaryName::of(QFile::decodeName(entry), QLatin1StringView("tmp"));
 }
 
 // Removes the ordinary files of folder whose names (and status) the test takes: a link
@@ -111,7 +91,8 @@ QList<QByteArray> ownLinks(const QByteArray& folder, const QStringList& own)
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
         struct stat st {};
-        if (isOwn(name, own) && ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (own.contains(QFile::decodeName(name), Qt::CaseInsensitive) &&
+            ::lstat((folder + '/' + name).constData(), &st) == 0 && S_ISLNK(st.st_mode))
             links << name;
     }
     return links;
@@ -133,9 +114,8 @@ QString AtomicReplace::write(const QString& requested, const QByteArray& bytes, 
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-        temp = QFile::encodeName(folder + QStringLiteral("/.") + name + QLatin1Char('.') + suffix +
-                                 QStringLiteral(".tmp"));
+        temp = QFile::encodeName(folder + QLatin1Char('/') +
+                                 TemporaryName::make(name, QLatin1StringView("tmp")));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return systemError(QStringLiteral("cannot create a temporary file in ") + folder, errno);
@@ -190,7 +170,7 @@ int AtomicReplace::removeStale(const QString& folder, const QStringList& own)
     const QByteArray encoded = QFile::encodeName(folder);
     int removed = removeTemporaries(encoded, [&](const QByteArray& name, const struct stat&) {
         const auto of = temporaryOf(name);
-        return of && isOwn(*of, own);
+        return of && own.contains(*of, Qt::CaseInsensitive);
     });
     // A settings file that is a link is written in the folder of the file it leads to,
     // which the one-copy lock does not cover (another station may share the file): there
@@ -201,7 +181,7 @@ int AtomicReplace::removeStale(const QString& folder, const QStringList& own)
         const QString there = FileNameMatch::folderOf(target);
         if (here.isEmpty() || QFileInfo(there).canonicalFilePath() == here)
             continue;
-        const QByteArray targetName = QFile::encodeName(FileNameMatch::nameOf(target));
+        const QString targetName = FileNameMatch::nameOf(target);
         const time_t now = ::time(nullptr);
         removed +=
             removeTemporaries(QFile::encodeName(there), [&](const QByteArray& name, const struct stat& st) {

@@ -68,6 +68,12 @@ void IniControl::note(const QString& path, const QString& notice)
     notices_.append(notice);
 }
 
+void IniControl::noteOwner(const QString& path, const QString& notice)
+{
+    if (!notice.isEmpty())
+        note(QStringLiteral("owner:") + path, notice);
+}
+
 QStringList IniControl::takeNotices()
 {
     return std::exchange(notices_, QStringList());
@@ -128,8 +134,7 @@ bool IniControl::setIniValue(const QString& value)
         cache_.forget(path);
         return refuse(why);
     }
-    if (!notice.isEmpty())
-        note(QStringLiteral("owner:") + path, notice);
+    noteOwner(path, notice);
     cache_.written(path, bytes);
     return true;
 }

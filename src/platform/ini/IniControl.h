@@ -83,6 +83,9 @@ private:
     IniTransaction* transaction_ = nullptr; // the open batch of writes, if any
     // Notes a notice once for the path it concerns.
     void note(const QString& path, const QString& notice);
+    // Notes once per file what a replace of it could not keep of its owner and group
+    // (AtomicReplace's notice; nothing when empty).
+    void noteOwner(const QString& path, const QString& notice);
 
     QSet<QString> noticed_; // paths noted (spellings passed over, owners lost)
     QStringList notices_;   // notices not yet taken

@@ -86,8 +86,7 @@ bool IniTransaction::flush()
         error_ = why;
         return false;
     }
-    if (!notice.isEmpty())
-        ini_.note(QStringLiteral("owner:") + path_, notice);
+    ini_.noteOwner(path_, notice);
     // The written bytes take the place of the changed lines' own.
     file_.rebase(bytes);
     dirty_ = false;
